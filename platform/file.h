@@ -1,0 +1,74 @@
+// Files and folders by name: CreateFileA and the handle operations, attributes,
+// deletion, folder creation and removal, the error mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+namespace Tsumiki::Platform {
+
+enum : std::uint32_t {
+  kGenericRead = 0x80000000,
+  kGenericWrite = 0x40000000,
+};
+
+enum : std::uint32_t {
+  kShareNone = 0,
+  kShareRead = 0x1,
+  kShareWrite = 0x2,
+  kShareDelete = 0x4,
+};
+
+// Creation dispositions of CreateFileA.
+enum : std::uint32_t {
+  kCreateNew = 1,
+  kCreateAlways = 2,
+  kOpenExisting = 3,
+  kOpenAlways = 4,
+  kTruncateExisting = 5,
+};
+
+// Flags beside the attributes in CreateFileA's sixth argument.
+enum : std::uint32_t {
+  kFlagWriteThrough = 0x80000000,
+  kFlagSequentialScan = 0x08000000,
+};
+
+enum : std::uint32_t {
+  kFileBegin = 0,
+  kFileCurrent = 1,
+  kFileEnd = 2,
+};
+
+// SetErrorMode flags.
+enum : std::uint32_t {
+  kSemFailCriticalErrors = 0x1,
+  kSemNoOpenFileErrorBox = 0x8000,
+};
+
+// Opens or creates a file. Returns its handle, or null with the last error
+// set; the system's invalid-handle value never crosses the seam.
+Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t share,
+                  std::uint32_t disposition, std::uint32_t flagsAndAttributes);
+bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read);
+bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t& written);
+// SetFilePointerEx: moves the position; the new position through newPosition.
+bool SetFilePointer(Handle file, std::int64_t offset, std::uint32_t origin,
+                    std::uint64_t* newPosition);
+bool GetFileSize(Handle file, std::uint64_t& size);
+bool SetEndOfFile(Handle file);
+bool CloseFile(Handle file);
+
+// Attributes of a file or folder, or kInvalidAttributes with the last error.
+std::uint32_t GetFileAttributes(const std::string& name);
+bool SetFileAttributes(const std::string& name, std::uint32_t attributes);
+bool DeleteFile(const std::string& name);
+bool CreateDirectory(const std::string& name);
+bool RemoveDirectory(const std::string& name);
+
+// SetErrorMode: returns the previous mode.
+std::uint32_t SetErrorMode(std::uint32_t mode);
+
+}  // namespace Tsumiki::Platform

@@ -1,0 +1,222 @@
+#include "platform/posix/host_path.h"
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/posix/error.h"
+#include "platform/types.h"
+
+namespace Tsumiki::Platform::Posix {
+
+namespace {
+
+// One converter per direction and thread; iconv_t is not thread-safe.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  std::optional<std::string> Convert(const std::string& text) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.resize(text.size() * 3 + 8);
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    if (iconv(cd_, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+std::string SlashesFor(std::string text, char from, char to) {
+  for (char& c : text)
+    if (c == from) c = to;
+  return text;
+}
+
+bool HasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// Joins a drive's host folder and a rooted rest ("/x/y" or "/").
+std::string JoinHost(const std::string& folder, const std::string& rest) {
+  if (folder == "/") return rest;
+  if (rest == "/") return folder;
+  return folder + rest;
+}
+
+// Resolves "." and ".." and drops empty components of a rooted path ("/a/./b/../c" -> "/a/c").
+std::string NormaliseRooted(const std::string& rooted) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= rooted.size()) {
+    size_t end = rooted.find('/', start);
+    if (end == std::string::npos) end = rooted.size();
+    std::string part = rooted.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+// "Z:/home/me" (UTF-8, slashes) of an absolute host path.
+std::string HostToWindowsUtf8(const std::string& host) {
+  char best = 'Z';
+  size_t bestLength = 0;
+  for (char letter = 'A'; letter < 'Z'; ++letter) {
+    std::optional<std::string> folder = DriveFolder(letter);
+    if (!folder || folder->size() <= bestLength) continue;
+    const std::string& f = *folder;
+    if (host == f || (host.compare(0, f.size(), f) == 0 && host.size() > f.size() && host[f.size()] == '/')) {
+      best = letter;
+      bestLength = f.size();
+    }
+  }
+  std::string rest = bestLength ? host.substr(bestLength) : host;
+  if (rest.empty()) rest = "/";
+  return std::string(1, best) + ":" + rest;
+}
+
+std::optional<std::string> CurrentWindowsUtf8() {
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) {
+      FailWithErrno();
+      return std::nullopt;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return HostToWindowsUtf8(buffer.data());
+}
+
+}  // namespace
+
+std::optional<std::string> Cp932ToUtf8(const std::string& text) {
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter.Convert(text);
+}
+
+std::optional<std::string> Utf8ToCp932(const std::string& text) {
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter.Convert(text);
+}
+
+std::optional<std::string> DriveFolder(char letter) {
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  if (letter == 'Z') return std::string("/");
+  std::string variable = std::string("TSUMIKI_DRIVE_") + letter;
+  const char* value = std::getenv(variable.c_str());
+  if (!value || value[0] != '/') return std::nullopt;
+  std::string folder = value;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+unsigned DriveType(char letter) {
+  if (!DriveFolder(letter)) return 1;  // DRIVE_NO_ROOT_DIR
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  std::string variable = std::string("TSUMIKI_DRIVE_") + letter + "_TYPE";
+  const char* value = std::getenv(variable.c_str());
+  if (!value) return 3;
+  struct Kind { const char* name; unsigned type; };
+  static const Kind kinds[] = {{"removable", 2}, {"fixed", 3}, {"remote", 4}, {"cdrom", 5}, {"ramdisk", 6}};
+  for (const Kind& kind : kinds)
+    if (std::strcmp(kind.name, value) == 0) return kind.type;
+  return 3;
+}
+
+std::optional<std::string> ToHostPath(const std::string& windowsPath) {
+  if (windowsPath.empty()) {
+    FailWith(kErrorPathNotFound);
+    return std::nullopt;
+  }
+  std::optional<std::string> utf8 = Cp932ToUtf8(windowsPath);
+  if (!utf8) {
+    FailWith(kErrorInvalidName);
+    return std::nullopt;
+  }
+  std::string path = SlashesFor(*utf8, '\\', '/');
+  if (path.compare(0, 2, "//") == 0) {
+    FailWith(kErrorBadNetpath);
+    return std::nullopt;
+  }
+  char letter = 0;
+  std::string rest;
+  if (HasDriveLetter(path)) {
+    letter = path[0];
+    rest = path.substr(2);
+    if (rest.empty() || rest[0] != '/') rest = "/" + rest;
+  } else if (path[0] == '/') {
+    std::optional<std::string> current = CurrentWindowsUtf8();
+    if (!current) return std::nullopt;
+    letter = (*current)[0];
+    rest = path;
+  } else {
+    return path;
+  }
+  std::optional<std::string> folder = DriveFolder(letter);
+  if (!folder) {
+    FailWith(kErrorPathNotFound);
+    return std::nullopt;
+  }
+  return JoinHost(*folder, rest);
+}
+
+std::optional<std::string> ToWindowsPath(const std::string& hostPath) {
+  std::string windows = SlashesFor(HostToWindowsUtf8(hostPath), '/', '\\');
+  return Utf8ToCp932(windows);
+}
+
+std::optional<std::string> AbsoluteWindowsPathUtf8(const std::string& windowsPath) {
+  std::optional<std::string> utf8 = Cp932ToUtf8(windowsPath);
+  if (!utf8) {
+    FailWith(kErrorInvalidName);
+    return std::nullopt;
+  }
+  std::string path = SlashesFor(*utf8, '\\', '/');
+  if (path.compare(0, 2, "//") == 0) {
+    // UNC: \\server\share keeps its head; the rest is normalised.
+    return "/" + NormaliseRooted(path.substr(1));
+  }
+  std::optional<std::string> current = CurrentWindowsUtf8();
+  if (!current) return std::nullopt;
+  char letter;
+  std::string rooted;
+  if (HasDriveLetter(path)) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    std::string rest = path.substr(2);
+    if (!rest.empty() && rest[0] == '/')
+      rooted = rest;
+    else if (letter == (*current)[0])
+      rooted = current->substr(2) + "/" + rest;
+    else
+      rooted = "/" + rest;
+  } else {
+    letter = (*current)[0];
+    rooted = !path.empty() && path[0] == '/' ? path : current->substr(2) + "/" + path;
+  }
+  return std::string(1, letter) + ":" + NormaliseRooted(rooted);
+}
+
+}  // namespace Tsumiki::Platform::Posix

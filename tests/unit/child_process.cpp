@@ -1,0 +1,95 @@
+#include "tests/unit/child_process.h"
+
+#include <cstring>
+
+#include "base/appframe/app_initializer.h"
+#include "platform/file.h"
+#include "platform/process.h"
+
+namespace Tsumiki::Testing {
+
+namespace {
+
+constexpr const char* kChildFlag = "--tsumiki-child=";
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericWrite, 0, Platform::kCreateAlways, 0x80);
+  if (!file) return false;
+  std::uint32_t written = 0;
+  bool ok = bytes.empty() || (Platform::WriteFile(file, bytes.data(), bytes.size(), written) && written == bytes.size());
+  Platform::CloseFile(file);
+  return ok;
+}
+
+std::string ReadAll(const std::string& path) {
+  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericRead, 1, Platform::kOpenExisting, 0x80);
+  if (!file) return std::string();
+  std::string bytes;
+  char buffer[4096];
+  std::uint32_t got = 0;
+  while (Platform::ReadFile(file, buffer, sizeof buffer, got) && got > 0) bytes.append(buffer, got);
+  Platform::CloseFile(file);
+  return bytes;
+}
+
+// Records are written one after another, each ended by a zero byte.
+std::string Join(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& record : records) bytes += record + '\0';
+  return bytes;
+}
+
+std::vector<std::string> SplitRecords(const std::string& bytes) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+    records.push_back(bytes.substr(start, end - start));
+  return records;
+}
+
+}  // namespace
+
+std::string RunnerPath() { return Platform::GetModuleFileName(); }
+
+bool RunAsChildIfAsked(int argc, char** argv, int& exitCode) {
+  if (argc < 3 || std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) != 0) return false;
+  const std::string mode = argv[1] + std::strlen(kChildFlag);
+  const std::string output = argv[2];
+  std::vector<std::string> records;
+  if (mode == "command-line") {
+    // The raw line, then the initializer's split of it.
+    const char* line = Platform::GetCommandLine();
+    records.push_back(line);
+    for (const std::string& argument : Base::AppFrame::CAppInitializer::SplitCommandLine(line))
+      records.push_back(argument);
+  } else if (mode == "module-path") {
+    records.push_back(Platform::GetModuleFileName());
+    records.push_back(Platform::GetCurrentDirectory());
+  } else {
+    exitCode = 2;
+    return true;
+  }
+  exitCode = WriteAll(output, Join(records)) ? 0 : 3;
+  return true;
+}
+
+ChildResult RunChild(const std::string& mode, const std::string& tail, const std::string& programToken) {
+  ChildResult result;
+  const std::string output = Platform::GetCurrentDirectory() + "\\tsumiki-child-" + mode + ".out";
+  Platform::DeleteFile(output);
+  std::string line = programToken.empty() ? "\"" + RunnerPath() + "\"" : programToken;
+  line += " " + std::string(kChildFlag) + mode + " " + output;
+  if (!tail.empty()) line += " " + tail;
+  Platform::Handle process = Platform::StartProcess(line, std::string());
+  if (!process) return result;
+  result.started = true;
+  std::uint32_t code = 0;
+  Platform::WaitProcess(process, code);
+  Platform::CloseProcess(process);
+  result.exitCode = code;
+  result.records = SplitRecords(ReadAll(output));
+  Platform::DeleteFile(output);
+  return result;
+}
+
+}  // namespace Tsumiki::Testing
