@@ -60,6 +60,13 @@ enum : std::uint32_t {
   kInvalidAttributes = 0xFFFFFFFF,
 };
 
+// Which backend this build runs on, for the few tests and messages that differ.
+#ifdef _WIN32
+constexpr bool kIsWin32 = true;
+#else
+constexpr bool kIsWin32 = false;
+#endif
+
 // The largest path the programs' fixed buffers hold, terminator included.
 constexpr unsigned kMaxPath = 260;
 
