@@ -46,7 +46,10 @@ enum : std::uint32_t {
   kErrorMoreData = 234,
   kErrorDirectory = 267,
   kErrorNotOwner = 288,
+  kErrorInvalidWindowHandle = 1400,
+  kErrorControlIdNotFound = 1421,
   kErrorTimeout = 1460,
+  kErrorResourceNameNotFound = 1814,
 };
 
 // File attributes (FILE_ATTRIBUTE_*).

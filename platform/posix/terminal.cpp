@@ -1,0 +1,57 @@
+#include "platform/posix/terminal.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+namespace Tsumiki::Platform::Posix {
+
+namespace {
+bool progressShown = false;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+}  // namespace
+
+bool TerminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDERR_FILENO); }
+
+std::optional<std::string> TerminalAsk(const std::string& caption, const std::vector<std::string>& lines,
+                                       const std::vector<TerminalChoice>& choices) {
+  if (progressShown) {
+    std::fputs("\n", stderr);
+    progressShown = false;
+  }
+  std::fprintf(stderr, "\n== %s ==\n", caption.c_str());
+  for (const std::string& line : lines) std::fprintf(stderr, "  %s\n", line.c_str());
+  std::string prompt;
+  for (const TerminalChoice& choice : choices) prompt += "[" + choice.word + "] " + choice.label + "  ";
+  for (;;) {
+    std::fprintf(stderr, "%s> ", prompt.c_str());
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return std::nullopt;
+    answer = Lower(answer);
+    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+    for (const TerminalChoice& choice : choices)
+      if (answer == choice.word || (answer.size() == 1 && !choice.word.empty() && choice.word[0] == answer[0] &&
+                                    !std::isdigit(static_cast<unsigned char>(answer[0]))))
+        return choice.word;
+  }
+}
+
+void TerminalProgress(const std::string& text) {
+  if (text.empty()) {
+    if (progressShown) std::fputs("\n", stderr);
+    progressShown = false;
+    return;
+  }
+  std::fprintf(stderr, "\r\033[K%s", text.c_str());
+  std::fflush(stderr);
+  progressShown = true;
+}
+
+}  // namespace Tsumiki::Platform::Posix
