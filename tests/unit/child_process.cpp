@@ -1,8 +1,12 @@
 #include "tests/unit/child_process.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "base/appframe/app_initializer.h"
+#include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/process.h"
 
@@ -11,6 +15,13 @@ namespace Tsumiki::Testing {
 namespace {
 
 constexpr const char* kChildFlag = "--tsumiki-child=";
+constexpr const char* kChildVariable = "TSUMIKI_TEST_CHILD";
+constexpr const char* kChildOutputVariable = "TSUMIKI_TEST_CHILD_OUTPUT";
+
+std::map<std::string, ChildMode>& RegisteredModes() {
+  static std::map<std::string, ChildMode> modes;
+  return modes;
+}
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
   Platform::Handle file = Platform::CreateFile(path, Platform::kGenericWrite, 0, Platform::kCreateAlways, 0x80);
@@ -51,11 +62,27 @@ std::vector<std::string> SplitRecords(const std::string& bytes) {
 
 std::string RunnerPath() { return Platform::GetModuleFileName(); }
 
+bool RegisterChildMode(const std::string& name, ChildMode mode) {
+  RegisteredModes()[name] = mode;
+  return true;
+}
+
 bool RunAsChildIfAsked(int argc, char** argv, int& exitCode) {
-  if (argc < 3 || std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) != 0) return false;
-  const std::string mode = argv[1] + std::strlen(kChildFlag);
-  const std::string output = argv[2];
+  std::string mode, output;
+  if (argc >= 3 && std::strncmp(argv[1], kChildFlag, std::strlen(kChildFlag)) == 0) {
+    mode = argv[1] + std::strlen(kChildFlag);
+    output = argv[2];
+  } else if (const char* variable = std::getenv(kChildVariable)) {
+    mode = variable;
+    const char* outputVariable = std::getenv(kChildOutputVariable);
+    output = outputVariable ? outputVariable : "";
+    Platform::RemoveEnvironmentVariable(kChildVariable);
+    Platform::RemoveEnvironmentVariable(kChildOutputVariable);
+  } else {
+    return false;
+  }
   std::vector<std::string> records;
+  auto registered = RegisteredModes().find(mode);
   if (mode == "command-line") {
     // The raw line, then the initializer's split of it.
     const char* line = Platform::GetCommandLine();
@@ -65,6 +92,12 @@ bool RunAsChildIfAsked(int argc, char** argv, int& exitCode) {
   } else if (mode == "module-path") {
     records.push_back(Platform::GetModuleFileName());
     records.push_back(Platform::GetCurrentDirectory());
+  } else if (registered != RegisteredModes().end()) {
+    std::vector<std::string> arguments = Base::AppFrame::CAppInitializer::SplitCommandLine(Platform::GetCommandLine());
+    arguments.erase(arguments.begin(), arguments.begin() + std::min<std::size_t>(arguments.size(), 3));
+    int code = registered->second(arguments, records);
+    exitCode = WriteAll(output, Join(records)) ? code : 3;
+    return true;
   } else {
     exitCode = 2;
     return true;
