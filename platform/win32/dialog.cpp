@@ -1,7 +1,11 @@
 #include "platform/dialog.h"
 
-#include <windows.h>
-#include <commctrl.h>
+#include "platform/win32/windows_api.h"
+
+// The seam names that user32 also defines as macros.
+#undef MessageBox
+#undef DialogBox
+#undef CreateDialog
 
 namespace Tsumiki::Platform {
 
