@@ -1,43 +1,48 @@
 #include "base/file/file.h"
 
-#include "base/auxiliary/path_text.h"
-#include "platform/file.h"
+#include "base/file/file_impl.h"
 
 namespace Tsumiki::Base::File {
 
+CFile::~CFile() { Close(); }
+
+bool CFile::Create(const std::string& name, bool truncate) {
+  Close();
+  impl_ = new CFileImpl;
+  return impl_->Create(name, truncate);
+}
+
 int CFile::Load(const std::string& name) {
   Close();
-  if (name.empty()) return 0;
-  std::string full = Auxiliary::FullPath(name);
-  if (full.empty()) return 0;
-  handle_ = Platform::CreateFile(full, Platform::kGenericRead, Platform::kShareRead, Platform::kOpenExisting,
-                                 Platform::kAttributeNormal | Platform::kFlagSequentialScan);
-  return handle_ ? 1 : 0;
+  impl_ = new CFileImpl;
+  if (impl_->Load(name) != 0) return 1;
+  Close();
+  return 0;
 }
 
 void CFile::Close() {
-  if (handle_) Platform::CloseFile(handle_);
-  handle_ = nullptr;
+  delete impl_;
+  impl_ = nullptr;
 }
 
 std::uint32_t CFile::Read(void* buffer, std::uint32_t size, std::uint32_t count) {
-  if (!handle_ || size == 0 || count == 0) return 0;
-  std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
-  if (wanted > 0xFFFFFFFFu) return 0;
-  std::uint32_t total = 0;
-  char* out = static_cast<char*>(buffer);
-  while (total < wanted) {
-    std::uint32_t got = 0;
-    if (!Platform::ReadFile(handle_, out + total, static_cast<std::uint32_t>(wanted) - total, got) || got == 0) break;
-    total += got;
-  }
-  return total / size;
+  return impl_ ? impl_->Read(buffer, size, count) : 0;
 }
 
-std::uint32_t CFile::GetSize() {
-  std::uint64_t size = 0;
-  if (!handle_ || !Platform::GetFileSize(handle_, size) || size > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-  return static_cast<std::uint32_t>(size);
+std::uint32_t CFile::Write(const void* buffer, std::uint32_t size, std::uint32_t count) {
+  return impl_ ? impl_->Write(buffer, size, count) : 0;
 }
+
+std::uint32_t CFile::GetSize() { return impl_ ? impl_->GetSize() : 0; }
+
+bool CFile::Seek(std::int32_t offset, int origin) { return impl_ && impl_->Seek(offset, origin); }
+
+std::uint32_t CFile::Tell() { return impl_ ? impl_->Tell() : 0; }
+
+void CFile::Rewind() {
+  if (impl_) impl_->Rewind();
+}
+
+bool CFile::IsOpen() const { return impl_ && impl_->IsOpen(); }
 
 }  // namespace Tsumiki::Base::File

@@ -10,6 +10,7 @@
 #include "platform/posix/error.h"
 #include "platform/posix/file_attributes.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/share_mode.h"
 
 namespace Tsumiki::Platform {
 
@@ -17,37 +18,121 @@ using namespace Posix;
 
 namespace {
 
-int FileDescriptor(Handle file) { return static_cast<int>(reinterpret_cast<std::intptr_t>(file)) - 1; }
-Handle HandleOf(int descriptor) { return reinterpret_cast<Handle>(static_cast<std::intptr_t>(descriptor) + 1); }
+// Access rights beside the generic ones that grant the same kind of access.
+constexpr std::uint32_t kGenericAll = 0x10000000;
+constexpr std::uint32_t kReadRights = kGenericRead | kGenericAll | 0x0001;           // FILE_READ_DATA
+constexpr std::uint32_t kWriteRights = kGenericWrite | kGenericAll | 0x0002 | 0x0004;  // FILE_WRITE_DATA, FILE_APPEND_DATA
+constexpr std::uint32_t kDeleteRights = kGenericAll | 0x00010000;                    // DELETE
 
-int OpenFlags(std::uint32_t access, std::uint32_t disposition) {
-  int flags = O_CLOEXEC;
-  bool reads = access & kGenericRead, writes = access & kGenericWrite;
-  flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
-  switch (disposition) {
-    case kCreateNew: return flags | O_CREAT | O_EXCL;
-    case kCreateAlways: return flags | O_CREAT | O_TRUNC;
-    case kOpenAlways: return flags | O_CREAT;
-    case kTruncateExisting: return flags | O_TRUNC;
-    default: return flags;
+// What a file handle stands for: the descriptor and the access it was opened
+// with (the descriptor itself may allow more, for the share marks).
+struct OpenFile {
+  int descriptor;
+  bool read;
+  bool write;
+};
+
+OpenFile* FileOf(Handle file) { return static_cast<OpenFile*>(file); }
+int FileDescriptor(Handle file) { return FileOf(file)->descriptor; }
+
+// Windows refuses these in a file name (the second byte of a double-byte
+// character is never one of them, except "|", which the scan skips).
+bool IsValidName(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;
+      continue;
+    }
+    if (c == 0 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') return false;
   }
+  return true;
+}
+
+std::string ParentFolder(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// Fsyncs the folder that holds `hostPath`, so that a new or emptied file's
+// entry is as durable as its data.
+void SyncParentFolder(const std::string& hostPath) {
+  std::string folder = ParentFolder(hostPath);
+  int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+// The Win32 error of a failed open: a missing folder is ERROR_PATH_NOT_FOUND,
+// a missing file in an existing folder ERROR_FILE_NOT_FOUND.
+std::uint32_t OpenError(int error, const std::string& hostPath) {
+  if (error == EEXIST) return kErrorFileExists;
+  if (error != ENOENT) return Win32ErrorFromErrno(error);
+  struct stat info;
+  std::string folder = ParentFolder(hostPath);
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+struct Opened {
+  int descriptor = -1;
+  bool existed = false;
+};
+
+// Opens for the disposition without truncating (that waits for the share
+// check). An existing file is opened first, so that `existed` is exact.
+Opened OpenForDisposition(const std::string& host, int mode, std::uint32_t disposition) {
+  Opened result;
+  bool mayCreate = disposition == kCreateNew || disposition == kCreateAlways || disposition == kOpenAlways;
+  bool mayOpen = disposition != kCreateNew;
+  for (int round = 0; round < 8; ++round) {
+    if (mayOpen) {
+      result.descriptor = open(host.c_str(), mode);
+      if (result.descriptor >= 0 || errno != ENOENT || !mayCreate) {
+        result.existed = result.descriptor >= 0;
+        return result;
+      }
+    }
+    result.descriptor = open(host.c_str(), mode | O_CREAT | O_EXCL, 0666);
+    if (result.descriptor >= 0 || errno != EEXIST || !mayOpen) return result;
+    // Someone created it between the two calls: open it as existing.
+  }
+  return result;
 }
 
 }  // namespace
 
-Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t /*share*/,
+Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t share,
                   std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
   if (disposition < kCreateNew || disposition > kTruncateExisting) {
     FailWith(kErrorInvalidParameter);
     return nullptr;
   }
+  if (!IsValidName(name)) {
+    FailWith(kErrorInvalidName);
+    return nullptr;
+  }
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return nullptr;
-  int flags = OpenFlags(access, disposition);
-  if (flagsAndAttributes & kFlagWriteThrough) flags |= O_DSYNC;
-  int descriptor = open(host->c_str(), flags, 0666);
+  ShareRequest request;
+  request.read = access & kReadRights;
+  request.write = access & kWriteRights;
+  request.remove = access & kDeleteRights;
+  request.share = share;
+  const bool truncate = disposition == kCreateAlways || disposition == kTruncateExisting;
+  int mode = O_CLOEXEC | O_NOCTTY;
+  if (flagsAndAttributes & kFlagWriteThrough) mode |= O_DSYNC;
+  // The descriptor is readable whenever the file allows it: the share marks
+  // are read locks. A write-only file can only be opened unmarked.
+  bool readable = true;
+  Opened opened = OpenForDisposition(*host, mode | (request.write || truncate ? O_RDWR : O_RDONLY), disposition);
+  if (opened.descriptor < 0 && errno == EACCES && !request.read && (request.write || truncate)) {
+    readable = false;
+    opened = OpenForDisposition(*host, mode | O_WRONLY, disposition);
+  }
+  int descriptor = opened.descriptor;
   if (descriptor < 0) {
-    FailWith(errno == EEXIST ? kErrorFileExists : Win32ErrorFromErrno(errno));
+    FailWith(OpenError(errno, *host));
     return nullptr;
   }
   struct stat info;
@@ -56,13 +141,31 @@ Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t /
     FailWith(kErrorAccessDenied);
     return nullptr;
   }
+  if (readable && !AcquireShareMarks(descriptor, request)) {
+    close(descriptor);
+    return nullptr;  // sharing violation; nothing was changed
+  }
+  if (truncate && info.st_size != 0 && ftruncate(descriptor, 0) != 0) {
+    FailWithErrno();
+    close(descriptor);
+    return nullptr;
+  }
+  if (!opened.existed && (flagsAndAttributes & (kAttributeHidden | kAttributeSystem)))
+    StoreDosAttributes(*host, flagsAndAttributes);
+  if ((flagsAndAttributes & kFlagWriteThrough) && (!opened.existed || truncate)) {
+    fdatasync(descriptor);
+    SyncParentFolder(*host);
+  }
   if (flagsAndAttributes & kFlagSequentialScan) posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  SetLastError(kErrorSuccess);
-  return HandleOf(descriptor);
+  // As on Windows: opening an existing file where one may be created says so.
+  bool reportExisting = opened.existed && (disposition == kCreateAlways || disposition == kOpenAlways);
+  SetLastError(reportExisting ? kErrorAlreadyExists : kErrorSuccess);
+  return new OpenFile{descriptor, request.read, request.write};
 }
 
 bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read) {
   read = 0;
+  if (!FileOf(file)->read) return FailWith(kErrorAccessDenied);
   ssize_t got;
   do {
     got = ::read(FileDescriptor(file), buffer, size);
@@ -74,6 +177,7 @@ bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read
 
 bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t& written) {
   written = 0;
+  if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
   ssize_t put;
   do {
     put = ::write(FileDescriptor(file), buffer, size);
@@ -100,13 +204,17 @@ bool GetFileSize(Handle file, std::uint64_t& size) {
 }
 
 bool SetEndOfFile(Handle file) {
+  if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
   off_t position = lseek(FileDescriptor(file), 0, SEEK_CUR);
   if (position < 0 || ftruncate(FileDescriptor(file), position) != 0) return FailWithErrno();
   return true;
 }
 
 bool CloseFile(Handle file) {
-  if (close(FileDescriptor(file)) != 0) return FailWithErrno();
+  OpenFile* open = FileOf(file);
+  int result = close(open->descriptor);
+  delete open;
+  if (result != 0) return FailWithErrno();
   return true;
 }
 
@@ -136,10 +244,13 @@ bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
 }
 
 bool DeleteFile(const std::string& name) {
+  if (!IsValidName(name)) return FailWith(kErrorInvalidName);
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return false;
   struct stat info;
   if (lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return FailWith(kErrorAccessDenied);
+  // An open handle that did not share deletion keeps the file, as on Windows.
+  if (DeletionDenied(*host)) return FailWith(kErrorSharingViolation);
   if (unlink(host->c_str()) != 0) return FailWithErrno();
   return true;
 }
