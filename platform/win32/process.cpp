@@ -52,6 +52,11 @@ std::string GetCurrentDirectory() {
 bool SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
 
 bool GetFullPathName(const std::string& name, std::string& full) {
+  // Wine fails an empty name without setting an error; Windows says invalid name.
+  if (name.empty()) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
   return ReadGrowing(
       [&name](char* buffer, DWORD size) { return ::GetFullPathNameA(name.c_str(), size, buffer, nullptr); }, full);
 }

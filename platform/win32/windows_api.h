@@ -47,6 +47,8 @@
 #undef FormatMessage
 #undef GetVersionEx
 #undef MessageBox
+#undef DialogBox
+#undef CreateDialog
 #undef LoadImage
 #undef ShellExecute
 #undef ShellExecuteEx
