@@ -59,7 +59,9 @@ std::string JoinHost(const std::string& folder, const std::string& rest) {
   return folder + rest;
 }
 
-// Resolves "." and ".." and drops empty components of a rooted path ("/a/./b/../c" -> "/a/c").
+// Resolves "." and ".." and drops empty components of a rooted path
+// ("/a/./b/../c" -> "/a/c"); ".." stops at the root. A trailing separator
+// stays, as GetFullPathNameA keeps it ("/a/b/" -> "/a/b/").
 std::string NormaliseRooted(const std::string& rooted) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -76,7 +78,9 @@ std::string NormaliseRooted(const std::string& rooted) {
   }
   std::string out;
   for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
+  if (out.empty()) return "/";
+  if (rooted.back() == '/') out += '/';
+  return out;
 }
 
 // "Z:/home/me" (UTF-8, slashes) of an absolute host path.
@@ -107,6 +111,37 @@ std::optional<std::string> CurrentWindowsUtf8() {
     buffer.resize(buffer.size() * 2);
   }
   return HostToWindowsUtf8(buffer.data());
+}
+
+// The absolute Windows form ("Z:/home/me") of a converted path with slashes,
+// made absolute against the current folder as GetFullPathNameA does: the
+// drive letter keeps its case, ".." never climbs above the drive's root or a
+// UNC name's share.
+std::optional<std::string> AbsoluteUtf8(const std::string& path) {
+  if (path.compare(0, 2, "//") == 0) {
+    size_t server = path.find('/', 2);
+    size_t share = server == std::string::npos ? std::string::npos : path.find('/', server + 1);
+    if (share == std::string::npos) return path;
+    return path.substr(0, share) + NormaliseRooted(path.substr(share));
+  }
+  std::optional<std::string> current = CurrentWindowsUtf8();
+  if (!current) return std::nullopt;
+  char letter;
+  std::string rooted;
+  if (HasDriveLetter(path)) {
+    letter = path[0];
+    std::string rest = path.substr(2);
+    if (!rest.empty() && rest[0] == '/')
+      rooted = rest;
+    else if (std::toupper(static_cast<unsigned char>(letter)) == (*current)[0])
+      rooted = current->substr(2) + "/" + rest;
+    else
+      rooted = "/" + rest;
+  } else {
+    letter = (*current)[0];
+    rooted = !path.empty() && path[0] == '/' ? path : current->substr(2) + "/" + path;
+  }
+  return std::string(1, letter) + ":" + NormaliseRooted(rooted);
 }
 
 }  // namespace
@@ -161,26 +196,16 @@ std::optional<std::string> ToHostPath(const std::string& windowsPath) {
     FailWith(kErrorBadNetpath);
     return std::nullopt;
   }
-  char letter = 0;
-  std::string rest;
-  if (HasDriveLetter(path)) {
-    letter = path[0];
-    rest = path.substr(2);
-    if (rest.empty() || rest[0] != '/') rest = "/" + rest;
-  } else if (path[0] == '/') {
-    std::optional<std::string> current = CurrentWindowsUtf8();
-    if (!current) return std::nullopt;
-    letter = (*current)[0];
-    rest = path;
-  } else {
-    return path;
-  }
-  std::optional<std::string> folder = DriveFolder(letter);
+  // Made absolute first, as Windows does, so that "." and ".." are resolved
+  // by name and never lead above the drive's folder on the host.
+  std::optional<std::string> absolute = AbsoluteUtf8(path);
+  if (!absolute) return std::nullopt;
+  std::optional<std::string> folder = DriveFolder((*absolute)[0]);
   if (!folder) {
     FailWith(kErrorPathNotFound);
     return std::nullopt;
   }
-  return JoinHost(*folder, rest);
+  return JoinHost(*folder, absolute->substr(2));
 }
 
 std::optional<std::string> ToWindowsPath(const std::string& hostPath) {
@@ -194,29 +219,7 @@ std::optional<std::string> AbsoluteWindowsPathUtf8(const std::string& windowsPat
     FailWith(kErrorInvalidName);
     return std::nullopt;
   }
-  std::string path = SlashesFor(*utf8, '\\', '/');
-  if (path.compare(0, 2, "//") == 0) {
-    // UNC: \\server\share keeps its head; the rest is normalised.
-    return "/" + NormaliseRooted(path.substr(1));
-  }
-  std::optional<std::string> current = CurrentWindowsUtf8();
-  if (!current) return std::nullopt;
-  char letter;
-  std::string rooted;
-  if (HasDriveLetter(path)) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    std::string rest = path.substr(2);
-    if (!rest.empty() && rest[0] == '/')
-      rooted = rest;
-    else if (letter == (*current)[0])
-      rooted = current->substr(2) + "/" + rest;
-    else
-      rooted = "/" + rest;
-  } else {
-    letter = (*current)[0];
-    rooted = !path.empty() && path[0] == '/' ? path : current->substr(2) + "/" + path;
-  }
-  return std::string(1, letter) + ":" + NormaliseRooted(rooted);
+  return AbsoluteUtf8(SlashesFor(*utf8, '\\', '/'));
 }
 
 }  // namespace Tsumiki::Platform::Posix

@@ -19,8 +19,10 @@ std::optional<std::string> DriveFolder(char letter);
 unsigned DriveType(char letter);
 
 // A Windows path (absolute with a drive, rooted, or relative) as a host path.
-// Sets the last error and returns nullopt for UNC names, unmapped drives and
-// texts that do not convert.
+// The path is first made absolute against the current folder with "." and
+// ".." resolved by name, as Windows does, so it never leads above the folder
+// of its drive. Sets the last error and returns nullopt for UNC names,
+// unmapped drives and texts that do not convert.
 std::optional<std::string> ToHostPath(const std::string& windowsPath);
 
 // An absolute host path as a Windows path on the drive whose folder holds it

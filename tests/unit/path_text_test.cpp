@@ -228,6 +228,11 @@ TEST_F(PathTextRelative, FullPathResolvesAgainstCurrentFolder) {
       {".", root},
       {"..", parent},
       {"\\x", root.substr(0, 2) + "\\x"},
+      // A trailing backslash stays, as the system keeps it.
+      {"sub\\", root + "\\sub\\"},
+      {"sub\\.\\", root + "\\sub\\"},
+      {"sub\\..\\", root + "\\"},
+      {"sub\\.", root + "\\sub"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
