@@ -2,6 +2,7 @@
 // through the reference-counted holder function_callback_obj<void>.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Tsumiki::Base::Template {
@@ -42,7 +43,8 @@ class function_callback_obj<void> {
   class ref_object {
    public:
     function_callback* callback = nullptr;
-    std::int32_t count = 0;
+    // Atomic: a thread's copy and its creator's may be released at the same time.
+    std::atomic<std::int32_t> count{0};
     virtual ~ref_object() { delete callback; }
   };
 

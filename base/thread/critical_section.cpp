@@ -11,22 +11,26 @@ CCriticalSection::CCriticalSection() : section_(Platform::CreateCriticalSection(
 
 void CCriticalSection::Enter() {
   Platform::EnterCriticalSection(section_);
-  ++enterCount_;
+  if (enterCount_++ == 0) owner_ = Platform::GetCurrentThreadId();
 }
 
 void CCriticalSection::Leave() {
-  if (enterCount_ == 0) {
+  // Not entered by this thread: nothing of the section is this thread's to leave.
+  if (owner_ != Platform::GetCurrentThreadId()) {
     DebugPrint("CCriticalSection::Leave() Enter()されていないのにLeave()が呼び出された。");
     return;
   }
-  --enterCount_;
+  if (--enterCount_ == 0) owner_ = 0;
   Platform::LeaveCriticalSection(section_);
 }
 
 CCriticalSection::~CCriticalSection() {
-  if (enterCount_ > 0) {
+  const std::uint32_t owner = owner_;
+  if (owner != 0) {
     DebugPrint("CCriticalSection::~CCriticalSection() Leave()されていないまま解放されようとしている。");
-    for (std::int32_t i = enterCount_; i > 0; --i) Leave();
+    // Only the owner can leave it; another thread's hold cannot be undone.
+    if (owner == Platform::GetCurrentThreadId())
+      for (std::int32_t i = enterCount_; i > 0; --i) Leave();
   }
   Platform::DeleteCriticalSection(section_);
 }

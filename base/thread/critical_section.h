@@ -3,6 +3,7 @@
 // the debug output and repaired; it is never fatal.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -28,7 +29,11 @@ class CCriticalSection : public ICriticalSection {
 
  private:
   Platform::Handle section_;
+  // Touched only by the owner while inside.
   std::int32_t enterCount_ = 0;
+  // The thread inside (0 when none), so a Leave from any other thread is
+  // told apart from a balanced one and cannot release the owner's hold.
+  std::atomic<std::uint32_t> owner_{0};
 };
 
 class CCriticalLock {

@@ -26,6 +26,9 @@ void ThreadLocalManager::Remove(ThreadLocalBase* value) {
 void ThreadLocalManager::DetachAll() {
   CCriticalLock lock(&lock_);
   for (ThreadLocalBase* value : values_) value->SetDetached(true);
+  // A detached value no longer reports its destruction, so keeping it would
+  // leave a pointer that may outlive its object.
+  values_.clear();
 }
 
 }  // namespace Tsumiki::Base::Thread

@@ -2,6 +2,7 @@
 // process-wide manager that knows every such value.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -28,7 +29,7 @@ class ThreadLocalManager {
   void Add(ThreadLocalBase* value);
   void Remove(ThreadLocalBase* value);
   // Start-up callback: values registered so far no longer touch the manager
-  // when they are destroyed.
+  // when they are destroyed, and the manager lets go of them.
   void DetachAll();
 
  private:
@@ -81,7 +82,7 @@ class ThreadLocal : public ThreadLocalBase {
 
  private:
   std::list<std::pair<std::uint32_t, std::unique_ptr<T>>> entries_;
-  bool detached_ = false;
+  std::atomic<bool> detached_{false};
   CCriticalSection lock_;
 };
 

@@ -7,15 +7,11 @@
 
 namespace Tsumiki::Base::Thread {
 
-namespace {
-constexpr std::size_t kMaxThreads = 0x3FFFFFFF;
-}
-
 CThreadManager& CThreadManager::Instance() { return Singleton<CThreadManager>::Instance(); }
 
 void CThreadManager::Register(IThread* thread) {
   CCriticalLock lock(&listLock_);
-  if (threads_.size() >= kMaxThreads) throw std::length_error("list<T> too long");
+  if (threads_.size() >= limit_) throw std::length_error("list<T> too long");
   threads_.push_back(thread);
   changed_.Set();
   changedForWaitAll_.Set();
@@ -31,6 +27,18 @@ void CThreadManager::Unregister(IThread* thread) {
   }
   changed_.Set();
   changedForWaitAll_.Set();
+}
+
+bool CThreadManager::IsRegistered(IThread* thread) {
+  CCriticalLock lock(&listLock_);
+  for (IThread* listed : threads_)
+    if (listed == thread) return true;
+  return false;
+}
+
+void CThreadManager::SetLimitForTesting(std::size_t limit) {
+  CCriticalLock lock(&listLock_);
+  limit_ = limit;
 }
 
 bool CThreadManager::TerminateAll() {
