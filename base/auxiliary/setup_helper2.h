@@ -1,0 +1,132 @@
+// The copy worker of the installer: fills from the main thread, copies on its
+// own thread in 16 KiB blocks with a Retry/Cancel box per failure, rolls a
+// copy back, keeps the lists an uninstaller removes, makes the shortcuts and
+// owns the setup-information file. One critical section guards every member.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "base/auxiliary/setup_information.h"
+#include "base/file/file_win32.h"
+#include "base/thread/critical_section.h"
+#include "base/thread/thread.h"
+#include "platform/dialog.h"
+
+namespace Tsumiki::Base::Auxiliary {
+
+// A list of texts in insertion order with no two equal entries; the hash
+// set beside it answers "already there?" without a walk.
+class CUniqueTextList {
+ public:
+  // True when appended, false when an equal entry is there.
+  bool Add(const std::string& text);
+  bool Contains(const std::string& text) const { return seen_.count(text) != 0; }
+  void Clear();
+  const std::vector<std::string>& Items() const { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+  std::unordered_set<std::string> seen_;
+};
+
+class CSetupHelper2 : public Thread::CThread {
+ public:
+  CSetupHelper2();
+  ~CSetupHelper2() override;
+
+  // The copy pass, on the worker thread.
+  void ThreadProc() override;
+
+  void SetOwnerWindow(Platform::WindowHandle window);
+  void SetAppName(const std::string& name);
+  // One trailing backslash (not the second byte of a double-byte character)
+  // is dropped.
+  void SetSourceDirectory(const std::string& path);
+  void SetInstallDirectory(const std::string& path);
+  void AddFile(const std::string& relativePath);
+  void AddFileFrom(const std::string& name, const std::string& folder);
+  void SetTotalSize(std::uint64_t bytes);
+
+  // Builds the uninstall lists and starts the copy thread; whether the
+  // thread was created.
+  bool Start();
+  bool IsFinished();
+  bool IsAborted();
+  std::string GetCurrentFile();
+  std::uint64_t GetCopiedSize();
+  std::uint64_t GetTotalSize();
+
+  // Stops the copy, deletes the copied files, puts back every file the copy
+  // had overwritten (content and attributes) and removes the folders left
+  // empty, deepest first.
+  void Cancel();
+  // On completion: deletes the copies of overwritten files kept for a
+  // rollback. After it, Cancel can no longer put them back.
+  void CommitBackups();
+
+  void AddUninstallFile(const std::string& path);
+  bool AddUninstallDirectory(const std::string& path);
+  // Copies of the uninstall lists, taken under the lock.
+  std::vector<std::string> GetUninstallFiles();
+  std::vector<std::string> GetUninstallDirectories();
+
+  std::string MakeDestinationPath(const std::string& entry);
+  std::string MakeSourcePath(const std::string& entry);
+
+  bool CreateDesktopShortcut(const std::string& target, const std::string& name);
+  void AddDesktopShortcutToUninstall(const std::string& name);
+  bool CreateProgramsFolder(const std::string& name);
+  bool CreateProgramsShortcut(const std::string& target, const std::string& name);
+  void AddProgramsFolderToUninstall(const std::string& name);
+  void AddProgramsShortcutToUninstall(const std::string& name);
+
+  // Appends one block to the uninstall record beside the installation folder.
+  bool WriteUninstallRecord(const std::string& fileName);
+
+  bool OpenSetupInformation();
+  bool WriteSetupInformation(const SetupInformationRecord& record);
+  bool FindSetupInformation(const std::string& title, SetupInformationRecord& record);
+
+  CSetupHelper2(const CSetupHelper2&) = delete;
+  CSetupHelper2& operator=(const CSetupHelper2&) = delete;
+
+ private:
+  // An existing destination moved aside before it was overwritten.
+  struct MovedAside {
+    std::string destination;
+    std::string backup;
+    std::uint32_t attributes;
+  };
+
+  void Reset();
+  // The folders of a destination below the installation folder, deepest
+  // first.
+  std::vector<std::string> FoldersBelowInstall(const std::string& destination);
+  // Moves an existing destination aside; false (last error set) when it is
+  // there and cannot be moved.
+  bool MoveAsideExisting(const std::string& destination);
+  void CopyPass();
+
+  Platform::WindowHandle ownerWindow_ = nullptr;
+  std::string appName_;
+  std::string sourceDirectory_;
+  std::string installDirectory_;
+  std::vector<std::string> copyList_;
+  std::vector<std::string> sourceList_;
+  std::uint64_t totalSize_ = 0;
+  std::string currentFile_;
+  std::string currentDestination_;
+  std::uint64_t copiedSize_ = 0;
+  bool finished_ = false;
+  bool aborted_ = false;
+  CUniqueTextList uninstallFiles_;
+  CUniqueTextList uninstallDirectories_;
+  std::vector<MovedAside> movedAside_;
+  File::CFileWin32 setupInformation_;
+  Thread::CCriticalSection lock_;
+};
+
+}  // namespace Tsumiki::Base::Auxiliary
