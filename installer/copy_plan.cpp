@@ -1,0 +1,45 @@
+#include "installer/copy_plan.h"
+
+#include <cstring>
+
+#include "base/auxiliary/path_text.h"
+#include "installer/command_line.h"
+
+namespace Tsumiki::Installer {
+
+using Base::Auxiliary::IsLeadByte;
+
+std::string::size_type FindGamedata(const std::string& path) {
+  static const char kWord[] = "gamedata";
+  const std::size_t length = sizeof kWord - 1;
+  for (std::size_t i = 0; i < path.size();) {
+    if (path.compare(i, length, kWord) == 0) return i;
+    i += (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) ? 2 : 1;
+  }
+  return std::string::npos;
+}
+
+std::optional<std::string> CutAtGamedata(const std::string& path) {
+  std::string::size_type at = FindGamedata(path);
+  if (at == std::string::npos) return std::nullopt;
+  return path.substr(0, at);
+}
+
+std::optional<std::string> VariantFolder(const std::string& sourceFolder, const std::string& baseLocationKind) {
+  std::optional<std::string> folder = CutAtGamedata(sourceFolder);
+  if (!folder) return std::nullopt;
+  switch (ReadNumber(baseLocationKind)) {
+    case 0: return *folder + "2026";
+    case 1: return *folder + "633";
+    case 2: return *folder + "615";
+    default: return folder;
+  }
+}
+
+bool IsHiddenAfterCopy(const std::string& relativePath, const std::string& destinationPath) {
+  std::string name, extension;
+  Base::Auxiliary::SplitNameExtension(destinationPath, name, extension);
+  return extension == "ini" || relativePath == "FULL";
+}
+
+}  // namespace Tsumiki::Installer
