@@ -46,7 +46,7 @@ TEST(AppInitializer, SplitCommandLine) {
       {"unterminated quote keeps it", "prog \"two words", {"prog", "\"two words"}},
       {"quote followed by a letter", "\"a\"b c\" ", {"a\"b c"}},
       {"quote, letter, end of text", "\"a\"b", {"\"a\"b"}},
-      {"byte after an inner quote is not examined", "\"a\"\"b\" c", {"a\"\"b", "c"}},
+      {"byte after an inner quote is not examined", "\"a\"\" b\" c", {"a\"\" b", "c"}},
       {"tab does not split", "a\tb c", {"a\tb", "c"}},
       {"one trailing space", "a ", {"a"}},
       {"two trailing spaces", "a  ", {"a", ""}},
@@ -85,7 +85,7 @@ struct Observer {
   }
   void StartB() {
     Note("start B");
-    // Too late for this initializer: never runs.
+    // Too late for this initializer: only a later one runs it.
     CAppCallbackRegistry::Instance().AddStartupCallback(new function_callback_vm0<Observer>(this, &Observer::Late));
   }
   void Late() { Note("late"); }
@@ -113,6 +113,13 @@ int RunInitializer(const Arguments&, std::vector<std::string>& records) {
     records.push_back(CAppInitializer::GetArgument(UINT_MAX));
   }
   observer.Note("destroyed");
+  // A second initializer runs only what was registered since the lists were
+  // emptied, and reads the script of the folder that is current now.
+  {
+    char entryLine[] = "ignored";
+    CAppInitializer initializer(&instanceToken, nullptr, entryLine, 1);
+  }
+  observer.Note("second destroyed");
   return 0;
 }
 [[maybe_unused]] const bool registered = Tsumiki::Testing::RegisterChildMode("app-initializer", RunInitializer);
@@ -144,6 +151,8 @@ TEST(AppInitializer, StartsInItsFolderAndRunsCallbacksInOrder) {
       "exit B",      prog,  "two words", "fromstart", "instance",     //
       "exit C",      prog,  "two words", "fromstart", "instance",     //
       "destroyed",   prog,  "",          "",          "no instance",  //
+      "late",        prog,  "two words", "fromprog",  "instance",     //
+      "second destroyed", prog, "",      "",          "no instance",  //
   };
   EXPECT_EQ(child.records, expected);
 }

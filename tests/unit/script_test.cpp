@@ -78,6 +78,11 @@ TEST_F(ScriptFile, LineSyntax) {
       {"double-byte space is no separator", "Key A　B\n", {{"Key", "A　B"}}},
       {"half-width katakana are single bytes", "ｱ ｲ\n", {{"ｱ", "ｲ"}}},
       {"lead byte cut by the file end", "Key \x83", {{"Key", "\x83"}}},
+      // A lead byte takes the next byte with it, whatever it is: never a separator,
+      // a comment slash or a line end.
+      {"lead byte before a space", "K \x83 V\n", {{"K", "\x83 V"}}},
+      {"lead byte before slashes", "K \x83//c\n", {{"K", "\x83//c"}}},
+      {"lead byte before a line feed", "K \x83\nL V\n", {{"K", "\x83\nL"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
