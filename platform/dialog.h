@@ -43,6 +43,13 @@ enum : int {
 
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t style);
 
+// Test hook: while set, MessageBox asks this function instead of showing a
+// box and returns its answer (the native port still logs the event). Null
+// puts the normal boxes back.
+using MessageBoxAnswerer = int (*)(WindowHandle owner, const std::string& text, const std::string& caption,
+                                   std::uint32_t style);
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
 // The program's side of a dialog: initialisation and commands (WM_INITDIALOG
 // and WM_COMMAND of a control). OnCommand returns whether it handled it.
 class DialogProcedure {

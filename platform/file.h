@@ -67,6 +67,9 @@ bool SetFileAttributes(const std::string& name, std::uint32_t attributes);
 bool DeleteFile(const std::string& name);
 bool CreateDirectory(const std::string& name);
 bool RemoveDirectory(const std::string& name);
+// MoveFileA: renames a file or folder; fails with kErrorAlreadyExists when the
+// new name is taken, which is never replaced.
+bool MoveFile(const std::string& from, const std::string& to);
 
 // SetErrorMode: returns the previous mode.
 std::uint32_t SetErrorMode(std::uint32_t mode);

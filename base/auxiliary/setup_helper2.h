@@ -34,7 +34,10 @@ class CUniqueTextList {
 
 class CSetupHelper2 : public Thread::CThread {
  public:
+  // Opens the setup-information file in the user's application-data folder.
   CSetupHelper2();
+  // The same with the setup-information file in another folder (tests).
+  explicit CSetupHelper2(const std::string& setupInformationDirectory);
   ~CSetupHelper2() override;
 
   // The copy pass, on the worker thread.
@@ -65,7 +68,8 @@ class CSetupHelper2 : public Thread::CThread {
   void Cancel();
   // On completion: deletes the copies of overwritten files kept for a
   // rollback. After it, Cancel can no longer put them back.
-  void CommitBackups();
+  // False when a kept copy could not be deleted (it stays beside the file).
+  bool CommitBackups();
 
   void AddUninstallFile(const std::string& path);
   bool AddUninstallDirectory(const std::string& path);
@@ -105,10 +109,11 @@ class CSetupHelper2 : public Thread::CThread {
   // The folders of a destination below the installation folder, deepest
   // first.
   std::vector<std::string> FoldersBelowInstall(const std::string& destination);
-  // Moves an existing destination aside; false (last error set) when it is
-  // there and cannot be moved.
-  bool MoveAsideExisting(const std::string& destination);
-  void CopyPass();
+  // Makes room for a new destination file: a file this copy has not written
+  // yet is moved aside. False (last error set) when it cannot be moved.
+  bool PrepareDestination(const std::string& destination);
+  // The walk over the copy list, pair by pair.
+  void CopyFiles();
 
   Platform::WindowHandle ownerWindow_ = nullptr;
   std::string appName_;
@@ -124,7 +129,11 @@ class CSetupHelper2 : public Thread::CThread {
   bool aborted_ = false;
   CUniqueTextList uninstallFiles_;
   CUniqueTextList uninstallDirectories_;
+  // Destinations this copy wrote (or cleared by moving the old file aside):
+  // the only files a rollback deletes.
+  std::unordered_set<std::string> written_;
   std::vector<MovedAside> movedAside_;
+  std::string setupInformationDirectory_;
   File::CFileWin32 setupInformation_;
   Thread::CCriticalSection lock_;
 };

@@ -30,11 +30,6 @@ std::string GetSetupInformationPath();
 // without sharing; folder and file are hidden afterwards.
 bool OpenSetupInformationFile(File::CFileWin32& file, const std::string& directory, const std::string& path);
 
-// Every record of the open file, in file order. A count beyond the records
-// present gives empty records for the missing ones. False when the count
-// cannot be read.
-bool ReadSetupInformationRecords(File::CFileWin32& file, std::vector<SetupInformationRecord>& records);
-
 // Merges one record: every record of equal title takes the non-empty texts
 // and the flag; otherwise the record is appended. The whole file is
 // rewritten. False, with nothing written, when the file is closed, the count

@@ -122,6 +122,8 @@ std::uint32_t CFileWin32::GetSize() const {
   return static_cast<std::uint32_t>(size);
 }
 
+bool CFileWin32::GetSize64(std::uint64_t& size) const { return IsOpen() && Platform::GetFileSize(handle_, size); }
+
 bool CFileWin32::Seek(std::int32_t offset, int origin) {
   if (!IsOpen() || origin < 0 || origin > 2) return false;
   std::uint64_t before = 0, after = 0;

@@ -36,6 +36,8 @@ class CFileWin32 {
 
   // 0xFFFFFFFF when closed or unknown.
   std::uint32_t GetSize() const;
+  // The whole 64-bit size; false when closed or unknown.
+  bool GetSize64(std::uint64_t& size) const;
   bool Seek(std::int32_t offset, int origin);
   // 0 when closed or unknown.
   std::uint32_t Tell() const;

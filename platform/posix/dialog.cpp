@@ -265,6 +265,12 @@ void RegisterDialogTemplates(const std::vector<DialogTemplate>& more) {
   }
 }
 
+namespace {
+std::atomic<MessageBoxAnswerer> messageBoxAnswerer{nullptr};
+}  // namespace
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { messageBoxAnswerer.store(answerer); }
+
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t style) {
   std::optional<long long> ownerTemplate;
   {
@@ -272,7 +278,8 @@ int MessageBox(WindowHandle owner, const std::string& text, const std::string& c
     if (NativeDialog* dialog = Live(owner)) ownerTemplate = dialog->templateId;
   }
   BoxButtons buttons = ButtonsOf(style);
-  int answer = AskBox(text, caption, buttons);
+  MessageBoxAnswerer answerer = messageBoxAnswerer.load();
+  int answer = answerer ? answerer(owner, text, caption, style) : AskBox(text, caption, buttons);
   JsonLine("messagebox")
       .Text("caption", caption)
       .Text("text", text)

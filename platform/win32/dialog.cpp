@@ -1,5 +1,7 @@
 #include "platform/dialog.h"
 
+#include <atomic>
+
 #include "platform/win32/windows_api.h"
 
 // The seam names that user32 also defines as macros.
@@ -28,7 +30,14 @@ INT_PTR CALLBACK Route(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
+namespace {
+std::atomic<MessageBoxAnswerer> messageBoxAnswerer{nullptr};
+}  // namespace
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { messageBoxAnswerer.store(answerer); }
+
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t style) {
+  if (MessageBoxAnswerer answerer = messageBoxAnswerer.load()) return answerer(owner, text, caption, style);
   return MessageBoxA(Window(owner), text.c_str(), caption.c_str(), style);
 }
 

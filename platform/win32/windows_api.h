@@ -29,6 +29,7 @@
 #undef DeleteFile
 #undef CreateDirectory
 #undef RemoveDirectory
+#undef MoveFile
 #undef GetFileAttributes
 #undef SetFileAttributes
 #undef FindFirstFile
