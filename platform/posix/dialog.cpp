@@ -512,6 +512,13 @@ void PumpMessages(WindowHandle handle) {
     {
       std::lock_guard<std::mutex> lock(stateLock);
       if (!Live(handle)) return;
+      // A disabled control cannot be pressed, as on Windows.
+      Control* control = FindControl(*dialog, press.control);
+      if (control && !control->enabled) {
+        std::fprintf(stderr, "TSUMIKI_UI: control %d of dialog %d is disabled; the press is ignored\n", press.control,
+                     dialog->templateId);
+        continue;
+      }
     }
     Deliver(dialog, press);
   }
