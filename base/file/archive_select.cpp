@@ -1,32 +1,20 @@
 #include "base/file/archive_select.h"
 
-#include "base/file/file_interface.h"
+#include "base/file/normal_file.h"
+#include "base/file/single_member_archive.h"
+#include "base/file/zip_archive_file.h"
+#include "base/file/zip_single_file.h"
 
 namespace Tsumiki::Base::File {
 
-namespace {
+bool HasSingleMemberArchive(const std::string& full) {
+  CNormalFile archive;
+  SingleMemberHeader header;
+  return OpenSingleMemberArchive(full, archive, header);
+}
 
-// Stands in for both archive readers: no archive holds anything yet.
-class CNoArchiveFile : public IFile {
- public:
-  bool Create(const std::string&, bool) override { return false; }
-  int Load(const std::string&) override { return 0; }
-  void Close() override {}
-  std::uint32_t Read(void*, std::uint32_t, std::uint32_t) override { return 0; }
-  std::uint32_t Write(const void*, std::uint32_t, std::uint32_t) override { return 0; }
-  std::uint32_t GetSize() override { return 0; }
-  bool Seek(std::int32_t, int) override { return false; }
-  std::uint32_t Tell() override { return 0; }
-  void Rewind() override {}
-  bool IsOpen() const override { return false; }
-};
+IFile* NewSingleMemberReader() { return new CZipSingleFile; }
 
-}  // namespace
-
-bool HasSingleMemberArchive(const std::string&) { return false; }
-
-IFile* NewSingleMemberReader() { return new CNoArchiveFile; }
-
-IFile* NewMultiMemberReader() { return new CNoArchiveFile; }
+IFile* NewMultiMemberReader() { return new CZipArchiveFile; }
 
 }  // namespace Tsumiki::Base::File

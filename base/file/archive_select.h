@@ -1,7 +1,5 @@
 // The archive side of the name resolution in CFileImpl: the readers that
-// serve a name which is not on disk, out of a .pak archive. Until the .pak
-// readers are built in, archive_select.cpp answers with a reader that finds
-// nothing, so such a name fails to load.
+// serve a name which is not on disk, out of a .pak archive.
 #pragma once
 
 #include <string>
