@@ -22,6 +22,9 @@ class Converter {
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Converter() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    // Texts converted at program end, after this thread's converters are
+    // gone (the allocator's leak boxes), then fail instead of crashing.
+    cd_ = reinterpret_cast<iconv_t>(-1);
   }
   std::optional<std::string> Convert(const std::string& text) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
