@@ -331,12 +331,16 @@ class InstallerE2E(unittest.TestCase):
         run = Run(self, files=4)
         empty = os.path.join(run.dist, "addon")  # no "gamedata": no variant file either
         os.makedirs(empty)
+        # A file under the write probe's first name is the user's: it must survive the probe.
+        with open(os.path.join(run.base, "~installer_write_test0.tmp"), "wb") as f:
+            f.write(b"mine")
         before = snapshot(run.base)
         self.assertEqual(run.start(run.values(style="f", desktop="f", start_menu="f", source=z(empty)), ["ok"]), 0)
         self.assertEqual([b["caption"] for b in run.of("messagebox")], ["正常終了"])
         after = snapshot(run.base)
         added = sorted(set(after) - set(before))
         self.assertEqual(added, ["uninstall.ini"])  # the write probe is gone again
+        self.assertEqual({k: v for k, v in after.items() if k in before}, before)
         record = "#AppName," + TITLE + "\r\n#UninstallFile\r\n" + z(run.base) + "\\uninstall.ini\r\n##\r\n" \
             "#UninstallDirectory\r\n" + z(run.base) + "\r\n##\r\n"
         self.assertEqual(after["uninstall.ini"][0], cp(record))
