@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/appframe/app_initializer.h"
 #include "base/appframe/debug_print.h"
 #include "base/appframe/initializer_script.h"
 #include "base/file/file.h"
 #include "base/file/pak_format.h"
 #include "base/file/zip_archive_file.h"
 #include "base/file/zip_single_file.h"
+#include "tests/unit/child_process.h"
 #include "tests/unit/temp_tree.h"
 #include "tools/pak/pak_writer.h"
 
@@ -336,6 +338,45 @@ TEST_F(PakFiles, InitScriptServedFromArchives) {
     CInitializerScript init;
     EXPECT_EQ(init.GetString("AppName"), "ソフト");
     EXPECT_EQ(init.GetInt("Version"), 105);
+  }
+}
+
+// A program's initializer reads its init script out of an archive of the
+// folder it starts in.
+int InitializerScriptValues(const std::vector<std::string>&, std::vector<std::string>& records) {
+  char entryLine[] = "";
+  int instance = 0;
+  Tsumiki::Base::AppFrame::CAppInitializer initializer(&instance, nullptr, entryLine, 1);
+  records.push_back(Tsumiki::Base::AppFrame::CAppInitializer::GetInitScript().GetString("AppName"));
+  records.push_back(std::to_string(Tsumiki::Base::AppFrame::CAppInitializer::GetInitScript().GetInt("Version")));
+  return 0;
+}
+[[maybe_unused]] const bool registered =
+    Tsumiki::Testing::RegisterChildMode("pak-initializer-script", InitializerScriptValues);
+
+TEST(PakInitializer, ProgramReadsItsInitScriptFromAnArchive) {
+  const std::string script = "AppName ソフト\r\nVersion 105\r\n";
+  struct Case {
+    const char* what;
+    std::string archiveName, archive;
+  };
+  const std::vector<Case> cases = {
+      {"cfg.pak", "cfg.pak", Multi({{"init.ini", script}})},
+      {"cfg\\init105110105.pak", "cfg\\init105110105.pak", Single("init.ini", script)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    ASSERT_TRUE(tree.WriteFile(c.archiveName, c.archive));
+    Tsumiki::Testing::ChildResult child;
+    {
+      CurrentFolder current(tree.Root());
+      ASSERT_TRUE(current.Changed());
+      child = Tsumiki::Testing::RunChild("pak-initializer-script", "");
+    }
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.exitCode, 0u);
+    EXPECT_EQ(child.records, (std::vector<std::string>{"ソフト", "105"}));
   }
 }
 
