@@ -140,6 +140,11 @@ void CSetupHelper2::SetTotalSize(std::uint64_t bytes) {
   totalSize_ = bytes;
 }
 
+void CSetupHelper2::SetWriteThrough(bool on) {
+  CCriticalLock lock(&lock_);
+  writeThrough_ = on;
+}
+
 std::vector<std::string> CSetupHelper2::FoldersBelowInstall(const std::string& destination) {
   std::vector<std::string> folders;
   std::string folder, file;
@@ -255,9 +260,11 @@ void CSetupHelper2::CopyFiles() {
   std::uint64_t base = 0;
   Platform::WindowHandle owner;
   std::size_t pairs;
+  bool writeThrough;
   {
     CCriticalLock lock(&lock_);
     owner = ownerWindow_;
+    writeThrough = writeThrough_;
     // The two lists are walked in step; a shorter source list ends the walk.
     pairs = std::min(copyList_.size(), sourceList_.size());
   }
@@ -271,7 +278,7 @@ void CSetupHelper2::CopyFiles() {
     for (;;) {  // one attempt at the pair; Retry comes back here
       File::CFileWin32 source;
       File::CFileWin32 destination;
-      destination.SetWriteThrough(true);
+      destination.SetWriteThrough(writeThrough);
       std::string currentFile, currentDestination;
       std::uint32_t error = Platform::kErrorSuccess;
       {

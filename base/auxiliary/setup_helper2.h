@@ -52,6 +52,9 @@ class CSetupHelper2 : public Thread::CThread {
   void AddFile(const std::string& relativePath);
   void AddFileFrom(const std::string& name, const std::string& folder);
   void SetTotalSize(std::uint64_t bytes);
+  // On by default: a file reported copied is on stable storage. Off only
+  // for measuring what that costs.
+  void SetWriteThrough(bool on);
 
   // Builds the uninstall lists and starts the copy thread; whether the
   // thread was created.
@@ -127,6 +130,7 @@ class CSetupHelper2 : public Thread::CThread {
   std::uint64_t copiedSize_ = 0;
   bool finished_ = false;
   bool aborted_ = false;
+  bool writeThrough_ = true;
   CUniqueTextList uninstallFiles_;
   CUniqueTextList uninstallDirectories_;
   // Destinations this copy wrote (or cleared by moving the old file aside):
