@@ -315,11 +315,17 @@ class InstallerE2E(unittest.TestCase):
             ("unwritable destination re-launches until 10", "f", "7", "Q:\\nowhere", refused, False),
             ("negative count is accepted", "f", "-2", None, installed, False),
         ]
+        # Start mode "n" skips the check; the elevated instance gets the empty values and asks for Setup.exe.
+        cases.append(("start mode n with empty values", "n", "0", None,
+                      [("Setup.exeより起動してください。", "エラー", "ok", "error")], False))
         for name, mode, count, destination, boxes, by_first in cases:
             with self.subTest(name):
                 run = Run(self, files=4)
-                self.assertEqual(run.start(run.values(style="f", desktop="f", start_menu="f", mode=mode, count=count,
-                                                      destination=destination), ["ok", "ok"]), 0)
+                arguments = run.values(style="f", desktop="f", start_menu="f", mode=mode, count=count,
+                                       destination=destination)
+                if mode == "n":
+                    arguments = [""] * 8 + ["n"]
+                self.assertEqual(run.start(arguments, ["ok", "ok"]), 0)
                 shown = run.of("messagebox")
                 self.assertEqual([(b["text"], b["caption"], b["buttons"], b["icon"]) for b in shown], boxes,
                                  run.stderr.decode(errors="replace"))
