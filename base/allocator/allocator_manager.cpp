@@ -16,6 +16,7 @@ std::atomic<bool> destroying{false};
 
 std::atomic<std::int32_t> moduleCount{0};
 std::atomic<bool> moduleRegistered{false};
+std::atomic<bool> operatorNewReplaced{false};
 
 void ModuleExitHook() {
   UnregisterModule();
@@ -103,6 +104,9 @@ void RegisterModule() {
 void UnregisterModule() { moduleCount.fetch_sub(1); }
 
 std::int32_t ModuleCount() { return moduleCount.load(); }
+
+bool OperatorNewReplaced() { return operatorNewReplaced.load(); }
+void NoteOperatorNewReplaced() { operatorNewReplaced.store(true); }
 
 bool ProgramEnding() { return moduleRegistered.load(std::memory_order_relaxed) && moduleCount.load() <= 0; }
 

@@ -51,4 +51,9 @@ std::int32_t ModuleCount();
 // release then tears the manager down.
 bool ProgramEnding();
 
+// True when the program's operator new and delete are the framework's
+// (builds with a sanitizer keep the sanitizer's own).
+bool OperatorNewReplaced();
+void NoteOperatorNewReplaced();
+
 }  // namespace Tsumiki::Base::Allocator

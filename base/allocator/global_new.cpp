@@ -22,6 +22,10 @@ void* AllocateOrThrow(std::size_t size) {
   return block;
 }
 
+struct Replaced {
+  Replaced() { Tsumiki::Base::Allocator::NoteOperatorNewReplaced(); }
+} replaced;
+
 }  // namespace
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }

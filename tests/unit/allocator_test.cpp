@@ -29,7 +29,12 @@ using Tsumiki::Testing::ReadFileBytes;
 using Tsumiki::Testing::RunChild;
 using Tsumiki::Testing::TempTree;
 
+// Builds with a sanitizer keep the sanitizer's operator new.
+#define SKIP_WITHOUT_REPLACED_NEW() \
+  if (!Allocator::OperatorNewReplaced()) GTEST_SKIP() << "operator new is the sanitizer's in this build"
+
 TEST(AllocatorManager, FirstAllocationSetUpManagerPoolAndArena) {
+  SKIP_WITHOUT_REPLACED_NEW();
   // The runner allocated long before this test: everything is in place.
   EXPECT_NE(CAllocatorManager::Current(), nullptr);
   EXPECT_GE(Allocator::ModuleCount(), 1);
@@ -45,6 +50,7 @@ TEST(AllocatorManager, FirstAllocationSetUpManagerPoolAndArena) {
 }
 
 TEST(AllocatorManager, ServesEveryFormOfNewAndDelete) {
+  SKIP_WITHOUT_REPLACED_NEW();
   auto* one = new int(7);
   auto* many = new int[1000]();
   auto* none = new (std::nothrow) char[0];
@@ -178,6 +184,7 @@ int TeardownCycle(const std::vector<std::string>&, std::vector<std::string>& rec
                                          Tsumiki::Testing::RegisterChildMode("allocator-teardown", TeardownCycle);
 
 TEST(AllocatorTeardown, ProgramThatFreesEverythingShowsNoBox) {
+  SKIP_WITHOUT_REPLACED_NEW();
   TempTree tree;
   const std::string log = tree.Path("boxes.txt");
   ChildResult child = RunChild("allocator-free-all", "\"" + log + "\"");
@@ -187,6 +194,7 @@ TEST(AllocatorTeardown, ProgramThatFreesEverythingShowsNoBox) {
 }
 
 TEST(AllocatorTeardown, LeakedPoolBlockIsReportedAtTheEnd) {
+  SKIP_WITHOUT_REPLACED_NEW();
   TempTree tree;
   const std::string log = tree.Path("boxes.txt");
   ChildResult child = RunChild("allocator-pool-leak", "\"" + log + "\"");
@@ -197,6 +205,7 @@ TEST(AllocatorTeardown, LeakedPoolBlockIsReportedAtTheEnd) {
 }
 
 TEST(AllocatorTeardown, LastModuleHookDestroysTheManagerAndNewMakesAnother) {
+  SKIP_WITHOUT_REPLACED_NEW();
   ChildResult child = RunChild("allocator-teardown", "");
   ASSERT_TRUE(child.started);
   EXPECT_EQ(child.exitCode, 0u);
