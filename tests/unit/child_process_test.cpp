@@ -56,7 +56,7 @@ TEST(ChildCommandLine, ProgramNamedWithOrWithoutExe) {
   const std::string runner = RunnerPath();
   const bool hasExe = runner.size() > 4 && runner.compare(runner.size() - 4, 4, ".exe") == 0;
   const std::string bare = hasExe ? runner.substr(0, runner.size() - 4) : runner;
-  ASSERT_EQ(bare.find(' '), std::string::npos) << "the runner's path must have no space for this test";
+  if (bare.find(' ') != std::string::npos) GTEST_SKIP() << "an unquoted program name cannot hold the space in the runner's path";
   for (const std::string& token : {bare, bare + ".exe", "\"" + bare + ".exe\""}) {
     SCOPED_TRACE(token);
     ChildResult child = RunChild("module-path", "", token);
