@@ -183,6 +183,87 @@ TEST(RemoveEmptyDirectory, OnlyEmptyFoldersGoByFullOrRelativeName) {
 }
 
 // ---------------------------------------------------------------------------
+// The hidden attribute that bookkeeping files and their folder get.
+
+// Runs a shell command line on the native port; its exit code.
+std::uint32_t RunShell(const std::string& command) {
+  Platform::Handle process = Platform::StartProcess("Z:\\bin\\sh -c \"" + command + "\"", std::string());
+  if (!process) return 255;
+  std::uint32_t exitCode = 255;
+  Platform::WaitProcess(process, exitCode);
+  Platform::CloseProcess(process);
+  return exitCode;
+}
+
+TEST(HiddenAttribute, SetAndReadBackOnFilesAndFolders) {
+  TempTree tree;
+  ASSERT_FALSE(tree.Root().empty());
+  ASSERT_TRUE(tree.WriteFile("Information.reg", "x"));
+  ASSERT_TRUE(tree.MakeFolder("SetupInformation"));
+  using namespace Platform;
+  struct Case {
+    const char* what;
+    std::string name;
+    std::uint32_t set;
+    std::uint32_t expected;  // of the bits hidden, system, read-only, directory
+  };
+  const std::vector<Case> cases = {
+      {"a hidden file", "Information.reg", kAttributeHidden, kAttributeHidden},
+      {"hidden and system", "Information.reg", kAttributeHidden | kAttributeSystem, kAttributeHidden | kAttributeSystem},
+      {"hidden and read-only", "Information.reg", kAttributeHidden | kAttributeReadonly,
+       kAttributeHidden | kAttributeReadonly},
+      {"shown again", "Information.reg", kAttributeNormal, 0},
+      {"a hidden folder", "SetupInformation", kAttributeHidden, kAttributeHidden | kAttributeDirectory},
+      {"the folder shown again", "SetupInformation", kAttributeNormal, kAttributeDirectory},
+  };
+  const std::uint32_t mask = kAttributeHidden | kAttributeSystem | kAttributeReadonly | kAttributeDirectory;
+  for (const Case& c : cases) {
+    if (!SetFileAttributes(tree.Path(c.name), c.set)) {
+      if (!kIsWin32 && GetLastError() == kErrorNotSupported)
+        GTEST_SKIP() << "this file system keeps no user extended attributes";
+      ADD_FAILURE() << c.what << ": error " << GetLastError();
+      continue;
+    }
+    EXPECT_EQ(GetFileAttributes(tree.Path(c.name)) & mask, c.expected) << c.what;
+  }
+}
+
+TEST(PosixDosAttributes, KeptWhereWineAndSambaKeepThem) {
+  if (Platform::kIsWin32) GTEST_SKIP() << "the native port's user.DOSATTRIB";
+  if (!Exists("Z:\\usr\\bin\\getfattr") || !Exists("Z:\\usr\\bin\\setfattr"))
+    GTEST_SKIP() << "getfattr and setfattr (attr) are not installed";
+  TempTree tree;
+  ASSERT_FALSE(tree.Root().empty());
+  ASSERT_TRUE(tree.WriteFile("a.ini", "x"));
+  const std::string file = HostFolderOf(tree.Path("a.ini"));
+  const std::string stored = HostFolderOf(tree.Path("stored.txt"));
+  using namespace Platform;
+  struct Case {
+    std::uint32_t set;
+    const char* value;  // the extended attribute's text, or none
+  };
+  const std::vector<Case> cases = {
+      {kAttributeHidden, "0x2"},
+      {kAttributeHidden | kAttributeSystem, "0x6"},
+      {kAttributeNormal, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (!SetFileAttributes(tree.Path("a.ini"), c.set) && GetLastError() == kErrorNotSupported)
+      GTEST_SKIP() << "this file system keeps no user extended attributes";
+    std::uint32_t exitCode = RunShell("getfattr --only-values -n user.DOSATTRIB '" + file + "' > '" + stored + "'");
+    if (c.value) {
+      EXPECT_EQ(exitCode, 0u) << c.value;
+      EXPECT_EQ(Testing::ReadFileBytes(tree.Path("stored.txt")), c.value);
+    } else {
+      EXPECT_NE(exitCode, 0u) << "a shown file keeps no value";
+    }
+  }
+  // Set by another program (as Wine does): read as hidden here.
+  ASSERT_EQ(RunShell("setfattr -n user.DOSATTRIB -v '\\\"0x22\\\"' '" + file + "'"), 0u);
+  EXPECT_TRUE(GetFileAttributes(tree.Path("a.ini")) & kAttributeHidden);
+}
+
+// ---------------------------------------------------------------------------
 // Free disk space and drive types.
 
 // A path of exactly `length` bytes that names the folder `folder` of the tree
