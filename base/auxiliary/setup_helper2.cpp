@@ -48,6 +48,11 @@ bool PathIsRelative(const std::string& path) {
   return !(path[0] == '\\' || (path.size() >= 2 && path[1] == ':'));
 }
 
+// An entry against a folder: relative entries are joined to it.
+std::string JoinEntry(const std::string& folder, const std::string& entry) {
+  return CollapseBackslashes(PathIsRelative(entry) ? folder + "\\" + entry : entry);
+}
+
 bool IsRetry(int answer) { return answer == Platform::kIdRetry; }
 
 std::string WindowsError(std::uint32_t code) { return "WindowsError:" + Platform::SystemErrorText(code); }
@@ -164,11 +169,12 @@ bool CSetupHelper2::Start() {
     CCriticalLock lock(&lock_);
     finished_ = false;
     for (const std::string& entry : copyList_)
-      if (!entry.empty()) AddUninstallFile(MakeDestinationPath(entry));
+      if (!entry.empty()) uninstallFiles_.Add(JoinEntry(installDirectory_, entry));
     for (const std::string& entry : copyList_)
       if (!entry.empty())
-        for (const std::string& folder : FoldersBelowInstall(MakeDestinationPath(entry))) AddUninstallDirectory(folder);
-    AddUninstallDirectory(installDirectory_);
+        for (const std::string& folder : FoldersBelowInstall(JoinEntry(installDirectory_, entry)))
+          uninstallDirectories_.Add(folder);
+    uninstallDirectories_.Add(installDirectory_);
   }
   return Create(kTimeCriticalPriority);
 }
@@ -283,8 +289,8 @@ void CSetupHelper2::CopyFiles() {
       std::uint32_t error = Platform::kErrorSuccess;
       {
         CCriticalLock lock(&lock_);
-        currentFile_ = MakeSourcePath(sourceList_[i]);
-        currentDestination_ = MakeDestinationPath(copyList_[i]);
+        currentFile_ = JoinEntry(sourceDirectory_, sourceList_[i]);
+        currentDestination_ = JoinEntry(installDirectory_, copyList_[i]);
         currentFile = currentFile_;
         currentDestination = currentDestination_;
         if (source.Open(currentFile)) {
@@ -381,7 +387,7 @@ void CSetupHelper2::Cancel() {
   // Only what this copy wrote goes; a file that was there before comes back.
   for (const std::string& entry : copyList_) {
     if (entry.empty()) continue;
-    const std::string destination = MakeDestinationPath(entry);
+    const std::string destination = JoinEntry(installDirectory_, entry);
     if (written_.count(destination)) Platform::DeleteFile(destination);
   }
   for (const MovedAside& moved : movedAside_) {
@@ -395,7 +401,7 @@ void CSetupHelper2::Cancel() {
   std::unordered_set<std::string> collected;
   for (const std::string& entry : copyList_) {
     if (entry.empty()) continue;
-    for (const std::string& folder : FoldersBelowInstall(MakeDestinationPath(entry)))
+    for (const std::string& folder : FoldersBelowInstall(JoinEntry(installDirectory_, entry)))
       if (collected.insert(folder).second) folders.push_back(folder);
   }
   // Deepest first: a longer path is never the parent of a shorter one.
@@ -439,12 +445,12 @@ std::vector<std::string> CSetupHelper2::GetUninstallDirectories() {
 
 std::string CSetupHelper2::MakeDestinationPath(const std::string& entry) {
   CCriticalLock lock(&lock_);
-  return CollapseBackslashes(PathIsRelative(entry) ? installDirectory_ + "\\" + entry : entry);
+  return JoinEntry(installDirectory_, entry);
 }
 
 std::string CSetupHelper2::MakeSourcePath(const std::string& entry) {
   CCriticalLock lock(&lock_);
-  return CollapseBackslashes(PathIsRelative(entry) ? sourceDirectory_ + "\\" + entry : entry);
+  return JoinEntry(sourceDirectory_, entry);
 }
 
 bool CSetupHelper2::CreateDesktopShortcut(const std::string& target, const std::string& name) {

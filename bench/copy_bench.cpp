@@ -1,0 +1,159 @@
+// Throughput of the copy pass on the native port against `cp -r` of the same
+// tree followed by `sync`, for one large file and for many 16 KiB files,
+// with write-through (the default: a file reported copied is on stable
+// storage) and without it (then followed by `sync` as well, for a fair
+// comparison). Disk use at most twice the tree.
+// Usage: bench_copy [--big-mib N] [--small-files N] [--quick] [scratch parent]
+//   defaults: 1024 MiB, 20,000 files, /tmp; --quick: 64 MiB and 2,000 files.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/auxiliary/setup_helper2.h"
+#include "bench/bench_support.h"
+#include "platform/dialog.h"
+
+namespace {
+
+using Tsumiki::Base::Auxiliary::CSetupHelper2;
+using Tsumiki::Bench::RemoveTree;
+using Tsumiki::Bench::ScratchFolder;
+using Tsumiki::Bench::Seconds;
+using Tsumiki::Bench::Shell;
+using Tsumiki::Bench::WindowsPath;
+using Clock = std::chrono::steady_clock;
+
+int AnswerCancel(void*, const std::string& text, const std::string& caption, std::uint32_t) {
+  std::fprintf(stderr, "unexpected box: %s\n", caption.c_str());
+  (void)text;
+  return 2;
+}
+
+struct Tree {
+  std::vector<std::string> files;  // relative, with backslashes
+  std::uint64_t bytes = 0;
+};
+
+void WriteFile(const std::string& path, std::uint64_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+  for (std::uint64_t done = 0; done < size;) {
+    std::uint64_t piece = std::min<std::uint64_t>(block.size(), size - done);
+    out.write(block.data(), static_cast<std::streamsize>(piece));
+    done += piece;
+  }
+}
+
+Tree MakeBig(const std::string& src, std::uint64_t mib) {
+  std::filesystem::create_directories(src);
+  WriteFile(src + "/big.bin", mib << 20);
+  return {{"big.bin"}, mib << 20};
+}
+
+Tree MakeSmall(const std::string& src, int count) {
+  Tree tree;
+  for (int i = 0; i < count; ++i) {
+    const std::string folder = "d" + std::to_string(i / 100);
+    if (i % 100 == 0) std::filesystem::create_directories(src + "/" + folder);
+    const std::string name = "f" + std::to_string(i) + ".bin";
+    WriteFile(src + "/" + folder + "/" + name, 16384);
+    tree.files.push_back(folder + "\\" + name);
+    tree.bytes += 16384;
+  }
+  return tree;
+}
+
+// cp -r of the tree, then sync; the copy is removed afterwards.
+double TimeCp(const std::string& src, const std::string& dst) {
+  Shell("sync");
+  auto t0 = Clock::now();
+  Shell("cp -r '" + src + "' '" + dst + "' && sync");
+  double seconds = Seconds(Clock::now() - t0);
+  RemoveTree(dst);
+  Shell("sync");
+  return seconds;
+}
+
+// The worker's copy pass; without write-through a sync follows so the
+// figure covers the same work as cp + sync.
+double TimeWorker(const std::string& scratch, const std::string& src, const std::string& dst, const Tree& tree,
+                  bool writeThrough) {
+  Shell("sync");
+  CSetupHelper2 helper(WindowsPath(scratch) + "\\info");
+  helper.SetSourceDirectory(WindowsPath(src));
+  helper.SetInstallDirectory(WindowsPath(dst));
+  for (const std::string& file : tree.files) helper.AddFile(file);
+  helper.SetTotalSize(tree.bytes);
+  helper.SetWriteThrough(writeThrough);
+  auto t0 = Clock::now();
+  helper.Start();
+  while (!helper.IsFinished() && !helper.IsAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  helper.Terminate();
+  if (!writeThrough) Shell("sync");
+  double seconds = Seconds(Clock::now() - t0);
+  if (helper.IsAborted()) std::fprintf(stderr, "the copy pass was aborted\n");
+  helper.CommitBackups();
+  RemoveTree(dst);
+  Shell("sync");
+  return seconds;
+}
+
+void Report(const char* name, const Tree& tree, double cp, double through, double plain) {
+  const double mib = static_cast<double>(tree.bytes) / (1 << 20);
+  std::printf("%s: %zu file(s), %.0f MiB\n", name, tree.files.size(), mib);
+  std::printf("  cp -r + sync                 %8.2f s  %8.1f MiB/s\n", cp, mib / cp);
+  std::printf("  copy pass, write-through     %8.2f s  %8.1f MiB/s  ratio to cp %.2f\n", through, mib / through,
+              through / cp);
+  std::printf("  copy pass, no write-through  %8.2f s  %8.1f MiB/s  ratio to cp %.2f  (with a final sync)\n", plain,
+              mib / plain, plain / cp);
+  std::printf("  write-through costs          %.2f times the plain copy pass\n", through / plain);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t bigMib = 1024;
+  int smallFiles = 20000;
+  std::string parent = "/tmp";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--big-mib" && i + 1 < argc) {
+      bigMib = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--small-files" && i + 1 < argc) {
+      smallFiles = std::atoi(argv[++i]);
+    } else if (arg == "--quick") {
+      bigMib = 64;
+      smallFiles = 2000;
+    } else {
+      parent = arg;
+    }
+  }
+  Tsumiki::Platform::SetMessageBoxAnswerer(&AnswerCancel);
+  {
+    ScratchFolder scratch(parent);
+    const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
+    Tree tree = MakeBig(src, bigMib);
+    double cp = TimeCp(src, dst);
+    double through = TimeWorker(scratch.Host(), src, dst, tree, true);
+    double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
+    Report("one large file", tree, cp, through, plain);
+  }
+  {
+    ScratchFolder scratch(parent);
+    const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
+    Tree tree = MakeSmall(src, smallFiles);
+    double cp = TimeCp(src, dst);
+    double through = TimeWorker(scratch.Host(), src, dst, tree, true);
+    double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
+    Report("16 KiB files", tree, cp, through, plain);
+  }
+  return 0;
+}
