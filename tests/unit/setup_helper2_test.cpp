@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/find.h"
 #include "platform/types.h"
+#include "tests/unit/child_process.h"
 #include "tests/unit/message_box_recorder.h"
 #include "tests/unit/scoped_variable.h"
 #include "tests/unit/temp_tree.h"
@@ -36,6 +37,14 @@ std::string Bytes(std::size_t size, char seed) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
   return bytes;
+}
+
+// The host form of a path on the native port's Z: drive.
+std::string HostPath(const std::string& windowsPath) {
+  std::string host = windowsPath.rfind("Z:", 0) == 0 ? windowsPath.substr(2) : windowsPath;
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  return host;
 }
 
 bool Exists(const std::string& path) { return Platform::GetFileAttributes(path) != Platform::kInvalidAttributes; }
@@ -262,13 +271,56 @@ TEST_F(SetupHelper2, RefusesToStartWithoutRoomOrWithoutTheSetupInformationFile) 
 // byte less is copied.
 class PosixSetupHelper2 : public SetupHelper2 {};
 
+// Child: copies a source folder (first argument) into a destination
+// (second) with the setup-information file in a third folder; the boxes go
+// to the native UI, answered from its script.
+int CopyWithNativeBoxes(const std::vector<std::string>& arguments, std::vector<std::string>& records) {
+  if (arguments.size() != 3) return 2;
+  CSetupHelper2 helper(arguments[2]);
+  helper.SetSourceDirectory(arguments[0]);
+  helper.SetInstallDirectory(arguments[1]);
+  helper.AddFile("missing.txt");
+  helper.SetTotalSize(1);
+  if (!helper.Start()) return 3;
+  while (!helper.IsFinished() && !helper.IsAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  helper.Terminate();
+  records.push_back(std::string(helper.IsAborted() ? "aborted" : "not aborted") +
+                    (helper.IsFinished() ? " finished" : " not finished"));
+  return 0;
+}
+const bool registered = Tsumiki::Testing::RegisterChildMode("setup-helper2-native-boxes", CopyWithNativeBoxes);
+
+// The native UI shows the box: it is logged and answered from the script.
+TEST_F(PosixSetupHelper2, UnreadableSourceAsksThroughTheUiScript) {
+  if (Platform::kIsWin32) GTEST_SKIP() << "the UI script and log belong to the native port";
+  ASSERT_TRUE(tree_.WriteFile("ui\\script.txt", "retry\ncancel\n"));
+  ScopedVariable script("TSUMIKI_UI_SCRIPT", HostPath(tree_.Path("ui\\script.txt")).c_str());
+  ScopedVariable log("TSUMIKI_UI_LOG", HostPath(tree_.Path("ui\\log.jsonl")).c_str());
+  Tsumiki::Testing::ChildResult child =
+      Tsumiki::Testing::RunChild("setup-helper2-native-boxes", Src() + " " + Dst() + " " + Info());
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.exitCode, 0u);
+  EXPECT_EQ(child.records, std::vector<std::string>{"aborted finished"});
+
+  std::vector<std::string> boxes;
+  std::string lines = ReadFileBytes(tree_.Path("ui\\log.jsonl"));
+  for (std::size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = lines.substr(start, end - start);
+    if (line.find("\"event\":\"messagebox\"") != std::string::npos) boxes.push_back(line);
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(boxes[i]);
+    for (const char* field : {"\"caption\":\"FileLoadError\"", "\"buttons\":\"retrycancel\"", "\"icon\":\"error\"",
+                              "\"owner\":null", "[Error::CreateFile]", i == 0 ? "\"answer\":\"retry\"" : "\"answer\":\"cancel\""})
+      EXPECT_NE(boxes[i].find(field), std::string::npos) << field;
+  }
+}
+
 TEST_F(PosixSetupHelper2, FreeBytesEqualToTotalAreRefused) {
   if (Platform::kIsWin32) GTEST_SKIP() << "drive figures are set through the native port's variables";
   ASSERT_EQ(tree_.Root().rfind("Z:\\", 0), 0u);
-  std::string host = tree_.Root().substr(2);
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  ScopedVariable drive("TSUMIKI_DRIVE_Q", host.c_str());
+  ScopedVariable drive("TSUMIKI_DRIVE_Q", HostPath(tree_.Root()).c_str());
   ScopedVariable free("TSUMIKI_DRIVE_Q_FREE", "5000");
   ASSERT_TRUE(tree_.WriteFile("src\\a.txt", "abc"));
   for (std::uint64_t total : {std::uint64_t{5000}, std::uint64_t{4999}}) {
