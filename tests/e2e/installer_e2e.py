@@ -129,6 +129,14 @@ class Run:
                 self.events = [json.loads(line) for line in f]
         return process.returncode
 
+    def first_file_new(self):
+        """Makes sure the first source file has no copy at the destination yet, so
+        the write test must not leave one behind on a rollback."""
+        first = walk_in_enumeration_order(os.path.join(self.dist, "gamedata"))[0]
+        path = os.path.join(self.base, first)
+        if os.path.isfile(path):
+            os.remove(path)
+
     def of(self, event, **fields):
         return [e for e in self.events if e["event"] == event and all(e.get(k) == v for k, v in fields.items())]
 
@@ -245,6 +253,7 @@ class InstallerE2E(unittest.TestCase):
 
     def test_cancel_at_half_rolls_back(self):
         run = Run(self, files=40, big_mb=48)
+        run.first_file_new()
         before = snapshot(run.base)
         before_info = read(run.info)
         triggers = [f'when 1004 "{p:3d} %" press 2' for p in range(50, 60)]
@@ -281,6 +290,7 @@ class InstallerE2E(unittest.TestCase):
                     run.env["TSUMIKI_DRIVE_D"] = run.base
                     run.env["TSUMIKI_DRIVE_D_FREE"] = "1000"
                     destination = "D:\\"
+                run.first_file_new()
                 before = snapshot(run.base)
                 before_info = read(run.info)
                 self.assertEqual(run.start(run.values(destination=destination), [answer]), 0)
