@@ -42,4 +42,18 @@ bool IsHiddenAfterCopy(const std::string& relativePath, const std::string& desti
   return extension == "ini" || relativePath == "FULL";
 }
 
+bool IsUsableShortcutName(const std::string& title) {
+  if (title.empty() || title == "." || title == "..") return false;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(title[i]);
+    if (IsLeadByte(byte)) {
+      if (i + 1 == title.size()) return false;  // a cut double-byte character
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || std::strchr("\\/:*?\"<>|", byte)) return false;
+  }
+  return true;
+}
+
 }  // namespace Tsumiki::Installer

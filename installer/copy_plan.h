@@ -23,4 +23,9 @@ std::optional<std::string> VariantFolder(const std::string& sourceFolder, const 
 // the file "FULL" directly in the source folder.
 bool IsHiddenAfterCopy(const std::string& relativePath, const std::string& destinationPath);
 
+// Whether a product title can name a shortcut and its start-menu folder: one
+// file name, without separators or other characters Windows refuses in names,
+// and not "." or "..", so no link lands outside its folder.
+bool IsUsableShortcutName(const std::string& title);
+
 }  // namespace Tsumiki::Installer

@@ -82,7 +82,8 @@ void ShortcutTargets(CSetupHelper2& worker, const InstallerArguments& arguments,
 void MakeShortcuts(CSetupHelper2& worker, const InstallerArguments& arguments) {
   const bool desktop = IsOn(arguments[kDesktopShortcutFlag]);
   const bool startMenu = IsOn(arguments[kStartMenuFlag]);
-  if (!desktop && !startMenu) return;
+  // A title that is no single file name would put links outside their folders.
+  if ((!desktop && !startMenu) || !IsUsableShortcutName(arguments[kProductTitle])) return;
   std::string program, uninstaller;
   ShortcutTargets(worker, arguments, program, uninstaller);
   const std::string& title = arguments[kProductTitle];

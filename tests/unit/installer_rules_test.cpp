@@ -122,6 +122,21 @@ TEST(InstallerCopyPlan, HiddenAfterCopyAreIniFilesAndTheTopLevelFull) {
     EXPECT_EQ(IsHiddenAfterCopy(c.relative, "Z:\\dest\\" + c.relative), c.hidden) << c.relative;
 }
 
+TEST(InstallerCopyPlan, ShortcutNamesAreSingleFileNames) {
+  struct Case {
+    std::string title;
+    bool usable;
+  };
+  const std::vector<Case> cases = {
+      {"つみきの冒険", true}, {"Game 2", true},     {"ソフト", true},  // 5C second bytes are no separators
+      {"表示", true},         {"", false},          {".", false},     {"..", false},
+      {"..\\..\\x", false}, {"a\\b", false},    {"a/b", false},   {"C:x", false},
+      {"a*b", false},         {"a?b", false},       {"a\"b", false},  {"a<b>", false},
+      {"a|b", false},         {"a\tb", false},      {"\x83", false},  // a cut double-byte character
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUsableShortcutName(c.title), c.usable) << c.title;
+}
+
 TEST(InstallerProgress, TenthsOfAPercentAndTheirText) {
   struct Case {
     std::uint64_t copied, total;
