@@ -14,7 +14,15 @@ void CThread::ThreadProc() {}
 
 bool CThread::Create(std::int32_t priority) {
   CCriticalLock lock(&control_);
-  Terminate();
+  return _Create(lock, priority);
+}
+
+bool CThread::_Create(CCriticalLock& lock, std::int32_t priority) {
+  // The join releases the section, so another caller may have started a
+  // thread meanwhile: end that one too.
+  do {
+    _Terminate(lock);
+  } while (handle_ && ownId_ != Platform::GetCurrentThreadId());
   // Left by a Terminate from the thread itself: that thread runs on, but
   // this object lets go of it.
   if (handle_) {
@@ -57,6 +65,12 @@ bool CThread::Create(std::int32_t priority) {
 
 void CThread::Terminate() {
   CCriticalLock lock(&control_);
+  _Terminate(lock);
+}
+
+// `lock` holds the control section once, so leaving it for the join frees
+// the section for the ending thread.
+void CThread::_Terminate(CCriticalLock& lock) {
   RequestStop();
   if (!handle_ || ownId_ == Platform::GetCurrentThreadId()) return;
   Platform::Handle handle = handle_;
@@ -119,7 +133,7 @@ void CThread::OnRequestStop() {}
 bool CThread::StartCallback(const Template::function_callback_obj<void>& callback, std::int32_t priority) {
   CCriticalLock lock(&control_);
   callback_ = callback;
-  return Create(priority);
+  return _Create(lock, priority);
 }
 
 void CThread::SetCallback(const Template::function_callback_obj<void>& callback) {

@@ -59,6 +59,9 @@ class CThread : public IThread {
 
  private:
   static void EntryRoutine(void* argument);
+  // Create and Terminate with the control section held once by `lock`.
+  bool _Create(CCriticalLock& lock, std::int32_t priority);
+  void _Terminate(CCriticalLock& lock);
 
   Platform::Handle handle_ = nullptr;
   // Written by the creator and by the new thread itself (the same value),

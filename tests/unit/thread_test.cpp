@@ -331,6 +331,77 @@ TEST(Thread, CreateOnARunningObjectEndsTheOldThreadFirst) {
   EXPECT_FALSE(worker.hookSawRunning);  // the flag is cleared before the hook
 }
 
+// The old thread, while being joined by a new Create or StartCallback,
+// still calls control operations on its object; the join must not hold the
+// control section meanwhile. Run from a helper so that a deadlock fails the
+// test instead of hanging it (the stuck objects are then left behind).
+TEST(Thread, ARestartLetsTheEndingThreadUseItsControls) {
+  for (bool viaCallback : {false, true}) {
+    SCOPED_TRACE(viaCallback ? "StartCallback" : "Create");
+    auto worker = std::make_unique<LambdaThread>([](LambdaThread& self) {
+      while (self.IsRunning()) self.WaitStop(kFailAfterMs);
+      self.GetPriority();
+      self.Terminate();
+    });
+    ASSERT_TRUE(worker->Create(0));
+    CEvent restarted;
+    std::atomic<bool> result{false};
+    auto restarter = std::make_unique<LambdaThread>([&, target = worker.get()](LambdaThread&) {
+      result = viaCallback ? target->StartCallback(Holder(), 0) : target->Create(0);
+      restarted.Set();
+    });
+    ASSERT_TRUE(restarter->Create(0));
+    if (restarted.Wait(kFailAfterMs) != Platform::kWaitObject0) {
+      worker.release();
+      restarter.release();
+      FAIL() << "the restart never returned";
+    }
+    EXPECT_TRUE(result);
+    worker->Terminate();
+  }
+}
+
+// Caller A restarts the object and waits for the old thread to end; caller
+// B gets the control section meanwhile and starts a thread of its own. When
+// A goes on, it must end B's thread as well, not leave it running unowned.
+TEST(Thread, ConcurrentRestartsLeaveOneThread) {
+  std::atomic<int> ended{0};
+  CEvent stopping;
+  CEventManual endGate;
+  LambdaThread target([&](LambdaThread& self) {
+    while (self.IsRunning()) self.WaitStop(kFailAfterMs);
+    stopping.Set();
+    endGate.Wait(kFailAfterMs);
+    ended.fetch_add(1);
+  });
+  ASSERT_TRUE(target.Create(0));
+
+  CEvent aDone, bDone;
+  std::atomic<bool> aResult{false}, bResult{false};
+  LambdaThread callerA([&](LambdaThread&) {
+    aResult = target.Create(0);
+    aDone.Set();
+  });
+  LambdaThread callerB([&](LambdaThread&) {
+    bResult = target.Create(0);
+    bDone.Set();
+  });
+  ASSERT_TRUE(callerA.Create(0));
+  // The first thread was asked to stop: A holds its handle and will join it.
+  ASSERT_EQ(stopping.Wait(kFailAfterMs), Platform::kWaitObject0);
+  ASSERT_TRUE(callerB.Create(0));
+  ASSERT_EQ(bDone.Wait(kFailAfterMs), Platform::kWaitObject0);
+  EXPECT_TRUE(bResult);
+  EXPECT_EQ(ended, 0);
+
+  endGate.Set();
+  ASSERT_EQ(aDone.Wait(kFailAfterMs), Platform::kWaitObject0);
+  EXPECT_TRUE(aResult);
+  EXPECT_EQ(ended, 2);  // the first thread and B's
+  target.Terminate();
+  EXPECT_EQ(ended, 3);
+}
+
 TEST(Thread, SuspendAndResumeReportThePreviousCount) {
   CEventManual gate;
   LambdaThread thread([&](LambdaThread&) { gate.Wait(kFailAfterMs); });
