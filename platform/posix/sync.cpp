@@ -94,6 +94,10 @@ bool CloseHandle(Handle object) {
   return true;
 }
 
-std::uint32_t GetCurrentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+// Asked on every section entry, so the id is read from the kernel once per thread.
+std::uint32_t GetCurrentThreadId() {
+  thread_local const std::uint32_t id = static_cast<std::uint32_t>(syscall(SYS_gettid));
+  return id;
+}
 
 }  // namespace Tsumiki::Platform
