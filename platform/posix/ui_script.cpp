@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,12 +38,16 @@ std::optional<Trigger> ParseTrigger(const std::string& line) {
   return Trigger{control, *text, press};
 }
 
-// The identity of the script file, so a new script starts from its first answer.
-std::string Identity(const struct stat& info) {
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
-         std::to_string(info.st_size);
+constexpr const char* kRunVariable = "TSUMIKI_UI_RUN";
+
+// The folder for the shared position: the user's runtime folder, else /tmp.
+std::string StateFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime == '/' ? runtime : "/tmp";
 }
+
+// Set up while the program loads, so the run is named before any child starts.
+[[maybe_unused]] UiScript& loaded = UiScript::Instance();
 
 }  // namespace
 
@@ -54,6 +60,20 @@ UiScript::UiScript() {
   const char* path = std::getenv("TSUMIKI_UI_SCRIPT");
   if (!path || !*path) return;
   path_ = path;
+  const char* run = std::getenv(kRunVariable);
+  if (run && *run) {
+    run_ = run;
+  } else {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    run_ = std::to_string(getpid()) + "." + std::to_string(now.tv_sec) + "." + std::to_string(now.tv_nsec);
+    setenv(kRunVariable, run_.c_str(), 1);
+  }
+  char* resolved = realpath(path_.c_str(), nullptr);
+  std::string absolute = resolved ? resolved : path_;
+  std::free(resolved);
+  statePath_ = StateFolder() + "/tsumiki-ui-" + std::to_string(getuid()) + "-" +
+               std::to_string(std::hash<std::string>()(absolute)) + ".position";
   std::ifstream in(path_);
   std::string line;
   while (std::getline(in, line)) {
@@ -73,12 +93,9 @@ UiScript::UiScript() {
 
 std::optional<std::string> UiScript::NextAnswer() {
   if (!Active()) return std::nullopt;
-  struct stat info;
-  if (stat(path_.c_str(), &info) != 0) return std::nullopt;
-  const std::string identity = Identity(info);
-  // The shared position lives beside the script, under an exclusive lock.
-  const std::string statePath = path_ + ".position";
-  int state = open(statePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const std::string& identity = run_;
+  // The shared position: this run's name and the answers taken, under an exclusive lock.
+  int state = open(statePath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (state < 0) return std::nullopt;
   flock(state, LOCK_EX);
   char buffer[256] = {};

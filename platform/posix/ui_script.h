@@ -1,6 +1,10 @@
 // The UI script of the native port (TSUMIKI_UI_SCRIPT): answers for message
 // boxes and modal dialogs, consumed in order by every process of a run, and
 // "when <control> "<text>" press <control>" triggers for modeless dialogs.
+// A run is the process started from outside and every process it starts:
+// the first one names the run in TSUMIKI_UI_RUN, which children inherit, and
+// the shared position (in the runtime folder, not beside the script) starts
+// over for each new run.
 #pragma once
 
 #include <optional>
@@ -29,6 +33,8 @@ class UiScript {
  private:
   UiScript();
   std::string path_;
+  std::string run_;        // this run's name
+  std::string statePath_;  // the shared position
   std::vector<std::string> answers_;
   std::vector<Trigger> triggers_;
 };
