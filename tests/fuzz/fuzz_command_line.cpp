@@ -1,4 +1,5 @@
 // The command-line split on arbitrary bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,5 @@
 // The init-script reader on arbitrary file content.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

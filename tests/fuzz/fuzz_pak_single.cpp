@@ -1,4 +1,5 @@
 // The single-member archive reader on an arbitrary archive file.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Tsumiki::Base::File::HasSingleMemberArchive(name);
   Tsumiki::Base::File::CZipSingleFile file;
   if (file.Load(name) == 1) {
-    std::vector<char> buffer(64);
+    std::vector<char> buffer(128);
     while (file.Read(buffer.data(), 3, 21) != 0) {
     }
   }

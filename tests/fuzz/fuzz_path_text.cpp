@@ -1,5 +1,6 @@
 // The path text functions on arbitrary byte strings (split at the first
 // zero byte into a path and a base).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

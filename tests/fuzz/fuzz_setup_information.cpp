@@ -1,4 +1,5 @@
 // The Information.reg loader on an arbitrary file: look-ups and a merge.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

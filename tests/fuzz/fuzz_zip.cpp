@@ -1,4 +1,5 @@
 // The member decoder on arbitrary stored bytes.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -160,22 +160,24 @@ int LeakPoolBlock(const std::vector<std::string>& arguments, std::vector<std::st
 }
 
 int TeardownCycle(const std::vector<std::string>&, std::vector<std::string>& records) {
-  auto note = [&records](const char* step) {
-    records.push_back(std::string(step) + (CAllocatorManager::Current() ? " present" : " absent"));
-  };
+  // States are kept in plain storage while the module count is 0: any
+  // allocation or release in between would create or destroy a manager.
+  bool present[5];
   auto* early = new std::string(64, 'e');
-  note("start");
+  present[0] = CAllocatorManager::Current() != nullptr;
   // The last module's exit hook, ahead of time.
   Allocator::UnregisterModule();
   ::operator delete(nullptr);
-  note("after the hook");
+  present[1] = CAllocatorManager::Current() != nullptr;
   delete early;  // released without a manager
-  note("after a release");
+  present[2] = CAllocatorManager::Current() != nullptr;
   auto* later = new int(5);
-  note("after new");
+  present[3] = CAllocatorManager::Current() != nullptr;
   delete later;
-  note("after delete");
+  present[4] = CAllocatorManager::Current() != nullptr;
   Allocator::RegisterModule();
+  const char* steps[5] = {"start", "after the hook", "after a release", "after new", "after delete"};
+  for (int i = 0; i < 5; ++i) records.push_back(std::string(steps[i]) + (present[i] ? " present" : " absent"));
   return 0;
 }
 
