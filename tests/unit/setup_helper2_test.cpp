@@ -125,6 +125,21 @@ TEST_F(SetupHelper2, StartListsFilesInCopyOrderAndFoldersDeepestFirstThenTheInst
   EXPECT_EQ(boxes.Boxes()[0].caption, "FileLoadError");
 }
 
+// An absolute entry outside the installation folder never meets it: its
+// folders end at the drive instead of climbing for ever.
+TEST_F(SetupHelper2, EntryOutsideTheInstallationFolderEndsItsFoldersAtTheDrive) {
+  MessageBoxRecorder boxes({Platform::kIdOk});
+  CSetupHelper2 helper(Info());
+  Fill(helper, {tree_.Path("elsewhere\\e.txt")}, UINT64_MAX);
+  Run(helper);
+  helper.Cancel();
+  std::vector<std::string> folders = helper.GetUninstallDirectories();
+  ASSERT_GE(folders.size(), 3u);
+  EXPECT_EQ(folders.front(), tree_.Path("elsewhere"));
+  EXPECT_EQ(folders[folders.size() - 2].size(), 2u) << folders[folders.size() - 2];  // the drive, "X:"
+  EXPECT_EQ(folders.back(), Dst());
+}
+
 TEST_F(SetupHelper2, CopiesEveryFileWholeAndTheLastEntryOfAName_Wins) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"empty.bin", ""},
