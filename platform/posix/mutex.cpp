@@ -9,9 +9,13 @@
 //   byte 1, exclusive: held by the process whose thread owns the mutex.
 // The file's first byte records ownership, so the next owner after a holder
 // that ended without releasing learns that the mutex was abandoned.
+// The last process to close the name removes the file while it holds byte 0
+// exclusively; a process that joins checks, once it holds its lock, that the
+// name still leads to the file it locked, and starts over when it does not.
 #include "platform/mutex.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +68,7 @@ void MarkOwnership(int fd, bool owned) {
 // One mutex as this process sees it; shared by all its handles.
 struct MutexState {
   std::string fileName;  // empty for an unnamed mutex
+  std::string path;      // the lock file's host path
   int fd = -1;           // the lock file, -1 for an unnamed mutex
   int handles = 0;
   std::uint32_t owner = 0;  // owning thread id, 0 when not owned here
@@ -99,6 +104,8 @@ class MutexHandle : public KernelObject {
     if (!state_->fileName.empty()) registry.byName.erase(state_->fileName);
     if (state_->fd >= 0) {
       if (state_->owner) MarkOwnership(state_->fd, false);
+      // No other process has the name: the file goes with it.
+      if (SetLock(state_->fd, F_WRLCK, kExistenceByte, false)) unlink(state_->path.c_str());
       close(state_->fd);
     }
     delete state_;
@@ -163,33 +170,45 @@ class MutexHandle : public KernelObject {
   MutexState* state_;
 };
 
+bool SameFile(int fd, const std::string& path) {
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
 // Opens the name's lock file and joins the processes that have the name:
 // true in `created` when no other process had it.
-int JoinLockFile(const std::string& fileName, bool& created) {
-  std::optional<std::string> folder = RuntimeFolder();
-  if (!folder) return -1;
-  std::string path = *folder + "/" + fileName;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    FailWithErrno();
-    return -1;
+int JoinLockFile(const std::string& path, bool& created) {
+  // A file that its last holder removed meanwhile is opened anew.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      FailWithErrno();
+      return -1;
+    }
+    created = SetLock(fd, F_WRLCK, kExistenceByte, false);
+    // A creator turns its lock shared in one step; others wait out a creator's moment.
+    bool joined = created ? SetLock(fd, F_RDLCK, kExistenceByte, false)
+                          : (errno == EAGAIN || errno == EACCES) && SetLock(fd, F_RDLCK, kExistenceByte, true);
+    if (!joined) {
+      FailWithErrno();
+      close(fd);
+      return -1;
+    }
+    if (!SameFile(fd, path)) {
+      close(fd);
+      continue;
+    }
+    // A new mutex is not owned, whatever an ended holder left in the file.
+    if (created && ftruncate(fd, 0) != 0) {
+      FailWithErrno();
+      close(fd);
+      return -1;
+    }
+    return fd;
   }
-  created = SetLock(fd, F_WRLCK, kExistenceByte, false);
-  // A creator turns its lock shared in one step; others wait out a creator's moment.
-  bool joined = created ? SetLock(fd, F_RDLCK, kExistenceByte, false)
-                        : (errno == EAGAIN || errno == EACCES) && SetLock(fd, F_RDLCK, kExistenceByte, true);
-  if (!joined) {
-    FailWithErrno();
-    close(fd);
-    return -1;
-  }
-  // A new mutex is not owned, whatever an ended holder left in the file.
-  if (created && ftruncate(fd, 0) != 0) {
-    FailWithErrno();
-    close(fd);
-    return -1;
-  }
-  return fd;
+  FailWith(kErrorSharingViolation);
+  return -1;
 }
 
 }  // namespace
@@ -216,11 +235,15 @@ Handle CreateMutex(bool initialOwner, const std::string& name) {
     SetLastError(kErrorAlreadyExists);
     return static_cast<KernelObject*>(new MutexHandle(found->second));
   }
+  std::optional<std::string> folder = RuntimeFolder();
+  if (!folder) return nullptr;
+  const std::string path = *folder + "/" + fileName;
   bool created = false;
-  int fd = JoinLockFile(fileName, created);
+  int fd = JoinLockFile(path, created);
   if (fd < 0) return nullptr;
   MutexState* state = new MutexState;
   state->fileName = fileName;
+  state->path = path;
   state->fd = fd;
   state->handles = 1;
   registry.byName[fileName] = state;

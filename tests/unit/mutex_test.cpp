@@ -14,6 +14,8 @@
 #include "platform/process.h"
 #include "platform/sync.h"
 #include "tests/unit/child_process.h"
+#include "tests/unit/scoped_variable.h"
+#include "tests/unit/temp_tree.h"
 
 namespace Tsumiki {
 namespace {
@@ -336,6 +338,61 @@ TEST(NamedMutexProcesses, OwnershipStaysWithTheHolderAndIsAbandonedWhenItEnds) {
   EXPECT_EQ(Platform::WaitForObject(mutex, 0), Platform::kWaitObject0);
   EXPECT_TRUE(Platform::ReleaseMutex(mutex));
   Platform::CloseHandle(mutex);
+}
+
+// ---------------------------------------------------------------------------
+// The native port's lock files.
+
+TEST(PosixNamedMutex, LockFileInTheRuntimeFolderGoesWithTheLastHandle) {
+  if (Platform::kIsWin32) GTEST_SKIP() << "lock files are the native port's";
+  Testing::TempTree tree;
+  ASSERT_FALSE(tree.Root().empty());
+  std::string host = tree.Root().substr(2);
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  Testing::ScopedVariable runtime("XDG_RUNTIME_DIR", host.c_str());
+  const std::string tag = std::to_string(Platform::GetCurrentThreadId());
+  struct Case {
+    std::string name;
+    std::string file;  // below the runtime folder
+  };
+  const std::vector<Case> cases = {
+      {"plain-" + tag, "tsumiki\\local-plain-" + tag},
+      {"Local\\plain-" + tag, "tsumiki\\local-plain-" + tag},
+      {"Global\\g-" + tag, "tsumiki\\global-g-" + tag},
+      // "ソ" (83 5C), a slash, a space and a percent sign are written as bytes.
+      {"a/b \x83\x5C%-" + tag, "tsumiki\\local-a%2Fb%20%83%5C%25-" + tag},
+  };
+  for (const Case& c : cases) {
+    Platform::Handle first = Platform::CreateMutex(true, c.name);
+    ASSERT_NE(first, nullptr) << c.name;
+    Platform::Handle second = Platform::CreateMutex(false, c.name);
+    ASSERT_NE(second, nullptr) << c.name;
+    EXPECT_TRUE(FileExists(tree.Path(c.file))) << c.name;
+    Platform::CloseHandle(first);
+    EXPECT_TRUE(FileExists(tree.Path(c.file))) << c.name << ": a handle is still open";
+    Platform::CloseHandle(second);
+    EXPECT_FALSE(FileExists(tree.Path(c.file))) << c.name;
+  }
+  // A runtime folder that cannot be used: the per-user folder below /tmp serves.
+  Testing::ScopedVariable stale("XDG_RUNTIME_DIR", (host + "/missing/run").c_str());
+  CMutex mutex;
+  EXPECT_EQ(mutex.Create(UniqueName("stale")), 1);
+}
+
+TEST(PosixNamedMutex, FileOfTheLastHolderIsKeptWhileAChildHasTheName) {
+  if (Platform::kIsWin32) GTEST_SKIP() << "lock files are the native port's";
+  const std::string name = UniqueName("shared");
+  Holder holder(name);
+  ASSERT_EQ(holder.Result(), "0");
+  // This process opens and closes the name: the child still has it.
+  for (int round = 0; round < 3; ++round) {
+    CMutex mutex;
+    EXPECT_EQ(mutex.Create(name), 2) << round;
+  }
+  holder.End();
+  CMutex after;
+  EXPECT_EQ(after.Create(name), 1);
 }
 
 }  // namespace
