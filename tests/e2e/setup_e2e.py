@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the native setup: the real binary in a sample
+distribution beside the real installer (or a stand-in that records its
+command line and waits), with the base product found through
+Information.reg or the launcher's registry key. Asserts on the UI log, the
+command line that reaches installer and the installed files.
+
+  setup_e2e.py BUILD_DIR [unittest options]
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = None  # set in main
+import importlib.machinery  # noqa: E402
+
+sample = importlib.machinery.SourceFileLoader(
+    "make_sample_distribution", os.path.join(ROOT, "tools", "make_sample_distribution")).load_module()
+
+TITLE = sample.TITLE
+HIGH = "ミナモ(高解像度版)"
+M1 = "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"
+M2 = "レジストリのオープンに失敗"
+M4 = "追加インストールせずに終了します"
+
+# Stands in for installer: writes the command line it got, then waits for a release file.
+STAND_IN = """#!/bin/sh
+printf '%s' "$TSUMIKI_COMMAND_LINE" > "$SETUP_E2E_LINE.tmp" && mv "$SETUP_E2E_LINE.tmp" "$SETUP_E2E_LINE"
+while [ ! -e "$SETUP_E2E_RELEASE" ]; do sleep 0.05; done
+"""
+# Stands in for xdg-open: records its arguments.
+XDG_OPEN = """#!/bin/sh
+printf '%s\\n' "$@" > "$SETUP_E2E_OPENED.tmp" && mv "$SETUP_E2E_OPENED.tmp" "$SETUP_E2E_OPENED"
+"""
+
+
+def z(host):
+    return "Z:" + os.path.abspath(host).replace("/", "\\")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data, mode=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    if mode:
+        os.chmod(path, mode)
+
+
+def wait_for(path, seconds=30):
+    deadline = time.time() + seconds
+    while not os.path.exists(path):
+        if time.time() > deadline:
+            raise AssertionError("never appeared: " + path)
+        time.sleep(0.05)
+
+
+class Run:
+    """A sample distribution with setup, installer and their scratch home."""
+
+    def __init__(self, test, seed_base_record=True, stand_in=False):
+        self.scratch = tempfile.mkdtemp(prefix="setup-e2e-", dir=os.path.join(BUILD, "e2e"))
+        test.addCleanup(shutil.rmtree, self.scratch, True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_sample_distribution"), self.scratch,
+                        "--installer", os.path.join(BUILD, "installer"), "--files", "20"]
+                       + (["--seed-base-record"] if seed_base_record else []), check=True, stdout=subprocess.DEVNULL)
+        self.dist = os.path.join(self.scratch, "dist")
+        self.base = os.path.join(self.scratch, "base")
+        self.home = os.path.join(self.scratch, "home")
+        self.info = os.path.join(self.home, ".config", "Komugi", "SetupInformation", "Information.reg")
+        shutil.copy2(os.path.join(BUILD, "setup"), os.path.join(self.dist, "setup"))
+        self.line = os.path.join(self.scratch, "installer-line")
+        self.release = os.path.join(self.scratch, "release")
+        if stand_in:
+            write(os.path.join(self.dist, "installer"), STAND_IN.encode(), 0o755)
+        self.log = os.path.join(self.scratch, "ui-log.jsonl")
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("TSUMIKI_")}
+        self.env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_DATA_HOME=os.path.join(self.home, ".local", "share"), XDG_RUNTIME_DIR=self.scratch,
+                        TSUMIKI_REGISTRY=os.path.join(self.home, "registry.reg"), TSUMIKI_UI_LOG=self.log,
+                        SETUP_E2E_LINE=self.line, SETUP_E2E_RELEASE=self.release, LC_ALL="C.UTF-8")
+
+    def records(self, *records):
+        """Information.reg with these (title, host folder) records, the base program existing."""
+        program = z(os.path.join(self.base, sample.PROGRAM))
+        body = b"".join(sample.information_record(title, z(folder), program, "", 1) for title, folder in records)
+        write(self.info, struct.pack("<I", len(records)) + body)
+
+    def start(self, script_lines, dist=None, script_name="ui-script.txt"):
+        script = os.path.join(self.scratch, script_name)
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("\n".join(script_lines) + "\n")
+        env = dict(self.env, TSUMIKI_UI_SCRIPT=script)
+        folder = dist or self.dist
+        return subprocess.Popen([os.path.join(folder, "setup")], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def run(self, script_lines, timeout=180, **kwargs):
+        process = self.start(script_lines, **kwargs)
+        self.stdout, self.stderr = process.communicate(timeout=timeout)
+        self.pid = process.pid
+        return process.returncode
+
+    def events(self, pid=None, event=None, **fields):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as f:
+            found = [json.loads(line) for line in f]
+        return [e for e in found if (pid is None or e["pid"] == pid) and (event is None or e["event"] == event)
+                and all(e.get(k) == v for k, v in fields.items())]
+
+    def boxes(self, pid=None):
+        return [(b["caption"], b["text"], b["buttons"], b["icon"], b["answer"])
+                for b in self.events(pid, "messagebox")]
+
+
+class SetupE2E(unittest.TestCase):
+    maxDiff = None
+
+    def test_yes_installs_through_installer(self):
+        run = Run(self)
+        self.assertEqual(run.run(["yes", "ok"]), 0, run.stderr)
+        setup_boxes = run.boxes(run.pid)
+        self.assertEqual(setup_boxes, [(TITLE + "追加インストール", TITLE + "を追加インストールします。", "yesno", "none",
+                                        "yes")])
+        # installer ran in processes of its own and finished the copy.
+        self.assertEqual([b[0] for b in run.boxes() if b not in setup_boxes], ["正常終了"])
+        gamedata = os.path.join(run.dist, "gamedata")
+        for folder, _, files in os.walk(gamedata):
+            for name in files:
+                rel = os.path.relpath(os.path.join(folder, name), gamedata)
+                self.assertEqual(read(os.path.join(run.base, rel)), read(os.path.join(folder, name)), rel)
+        self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(("#AppName," + TITLE).encode("cp932")))
+
+    def test_form_a_second_instance_and_running_game(self):
+        run = Run(self, stand_in=True)
+        # The base product has a data folder: kind "2".
+        os.makedirs(os.path.join(run.base, "data"))
+        first = run.start(["yes"])
+        try:
+            wait_for(run.line)
+            expected = " ".join('"%s"' % token for token in [
+                z(os.path.join(run.dist, "installer.exe")), "f", TITLE, z(os.path.join(run.dist, "gamedata")),
+                z(os.path.join(run.base, "data")), sample.PROGRAM, sample.UNINSTALLER, "f", "f", "f", "0", "2"])
+            self.assertEqual(read(run.line).decode("cp932"), expected)
+
+            # A second setup from the same file ends at once, silently, with 0.
+            second = run.start([], script_name="second.txt")
+            second.communicate(timeout=30)
+            self.assertEqual(second.returncode, 0)
+            self.assertEqual(run.events(second.pid), [])
+
+            # setup from another folder, same AppName: the game counts as running.
+            other = os.path.join(run.scratch, "other")
+            shutil.copytree(run.dist, other)
+            third = run.start(["ok"], dist=other, script_name="third.txt")
+            third.communicate(timeout=30)
+            self.assertEqual(third.returncode, 0)
+            self.assertEqual(run.boxes(third.pid), [("エラー", M1, "ok", "error", "ok")])
+            self.assertIsNone(first.poll())  # still waiting for installer
+        finally:
+            write(run.release, b"")
+            first.communicate(timeout=30)
+        self.assertEqual(first.returncode, 0)
+
+    def test_not_located_without_record_and_registry_key(self):
+        run = Run(self, seed_base_record=False, stand_in=True)
+        self.assertEqual(run.run(["ok", "ok"]), 0, run.stderr)
+        self.assertEqual(run.boxes(), [
+            ("！レジストリへアクセス！", M2, "ok", "none", "ok"),
+            ("エラー", TITLE + "\nのインストールが確認できないため\n追加インストールすることができません", "ok", "error", "ok")])
+        self.assertFalse(os.path.exists(run.line))
+
+    def test_launcher_registry_path_reaches_installer_with_kind_one(self):
+        run = Run(self, seed_base_record=False, stand_in=True)
+        write(os.path.join(run.home, "registry.reg"), (
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\DMM GAMES\\Launcher\\Content\\gp_r4t7w2k9]\r\n"
+            '"Path"="%s"\r\n' % z(run.base).replace("\\", "\\\\")).encode("utf-8"))
+        write(run.release, b"")
+        self.assertEqual(run.run(["yes"]), 0, run.stderr)
+        tokens = read(run.line).decode("cp932").split('" "')
+        self.assertEqual((tokens[4], tokens[-1]), (z(run.base), '1"'))
+
+    def test_no_ends_with_its_message(self):
+        run = Run(self, stand_in=True)
+        self.assertEqual(run.run(["no", "ok"]), 0, run.stderr)
+        self.assertEqual(run.boxes(), [
+            (TITLE + "追加インストール", TITLE + "を追加インストールします。", "yesno", "none", "no"),
+            (TITLE + "追加インストール", M4, "ok", "none", "ok")])
+        self.assertEqual(run.events(event="dialog"), [])
+        self.assertFalse(os.path.exists(run.line))
+
+    def test_menu_road_installs_the_chosen_edition(self):
+        run = Run(self)
+        run.records((TITLE, run.base), (HIGH, run.base))
+        # Confirmation cannot be shown; menu: add-on; edition: high; destination: start;
+        # installer's completion dialog; back in the menu: quit.
+        self.assertEqual(run.run(["fail", "1003", "1001", "3", "1", "2"]), 0, run.stderr)
+        mine = run.events(run.pid, "dialog", action="end")
+        self.assertEqual([(d["template"], d["result"]) for d in mine], [(101, 2), (104, 1), (106, 1), (101, 0)])
+        self.assertEqual([c["text"] for c in run.events(run.pid, "caption")],
+                         ["ミナモVC版 追加セットアップ", HIGH + "への追加", "ミナモVC版 追加セットアップ"])
+        self.assertEqual(run.events(run.pid, "item", template=104, control=1025)[0]["text"], z(run.base))
+        self.assertEqual(run.events(run.pid, "item", template=104, control=1026)[0]["text"], "インストールされていません")
+        self.assertEqual(run.events(run.pid, "item", template=106, control=1020)[0]["text"], z(run.base))
+        # The chosen edition's base record name reached installer as token 2.
+        self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(("#AppName," + HIGH).encode("cp932")))
+        self.assertIn(HIGH.encode("cp932") + b"\0", read(run.info))
+
+    def test_web_questionnaire_opens_its_url_file(self):
+        run = Run(self, stand_in=True)
+        tools = os.path.join(run.scratch, "bin")
+        opened = os.path.join(run.scratch, "opened")
+        write(os.path.join(tools, "xdg-open"), XDG_OPEN.encode(), 0o755)
+        write(os.path.join(run.dist, "gamedata", "webアンケート.url"), b"[InternetShortcut]\r\nURL=http://example/\r\n")
+        run.env.update(PATH=tools + os.pathsep + run.env.get("PATH", ""), SETUP_E2E_OPENED=opened)
+        self.assertEqual(run.run(["fail", "1007"]), 0, run.stderr)
+        wait_for(opened)
+        target = read(opened).decode("utf-8").strip()
+        self.assertEqual(os.path.realpath(target),
+                         os.path.realpath(os.path.join(run.dist, "gamedata", "webアンケート.url")))
+        self.assertNotEqual(run.events(run.pid, "item", template=101, control=1007, shield=True), [])
+        self.assertEqual([(d["template"], d["result"]) for d in run.events(run.pid, "dialog", action="end")],
+                         [(101, 6)])
+
+
+def main():
+    global BUILD
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    os.makedirs(os.path.join(BUILD, "e2e"), exist_ok=True)
+    return 0 if unittest.main(exit=False).result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
