@@ -171,9 +171,10 @@ int TeardownCycle(const std::vector<std::string>&, std::vector<std::string>& rec
   present[1] = CAllocatorManager::Current() != nullptr;
   delete early;  // released without a manager
   present[2] = CAllocatorManager::Current() != nullptr;
-  auto* later = new int(5);
+  // Called directly: a new-expression paired with its delete may be elided.
+  void* later = ::operator new(sizeof(int));
   present[3] = CAllocatorManager::Current() != nullptr;
-  delete later;
+  ::operator delete(later);
   present[4] = CAllocatorManager::Current() != nullptr;
   Allocator::RegisterModule();
   const char* steps[5] = {"start", "after the hook", "after a release", "after new", "after delete"};
