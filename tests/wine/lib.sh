@@ -11,6 +11,7 @@
 # Settings (environment):
 #   TSUMIKI_WINE_DISPLAY  X display to use (":51"); default: a free one chosen by Xvfb
 #   TSUMIKI_WINE_KEEP=1   keep the scratch folder (prefix, HOME) after the run
+#   TSUMIKI_WINE_SCREEN   the Xvfb screen (default 1024x768x24)
 #   TMPDIR                where the scratch folder is made (default /tmp)
 
 WINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -66,7 +67,7 @@ wine_start_xvfb() {
       wine_log "display $display is in use (/tmp/.X${display#:}-lock)"
       return 1
     fi
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$WINE_ARTIFACTS/xvfb.log" 2>&1 &
+    Xvfb "$display" -screen 0 "${TSUMIKI_WINE_SCREEN:-1024x768x24}" -nolisten tcp >"$WINE_ARTIFACTS/xvfb.log" 2>&1 &
     WINE_XVFB_PID=$!
     for i in $(seq 100); do
       [ -S "/tmp/.X11-unix/X${display#:}" ] && break
@@ -75,7 +76,7 @@ wine_start_xvfb() {
     done
   else
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$WINE_ARTIFACTS/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${TSUMIKI_WINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$number_file" >"$WINE_ARTIFACTS/xvfb.log" 2>&1 &
     WINE_XVFB_PID=$!
     for i in $(seq 100); do
       grep -q '^[0-9][0-9]*$' "$number_file" 2>/dev/null && break

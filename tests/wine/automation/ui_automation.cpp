@@ -184,7 +184,7 @@ int Watch(const std::wstring& caption, double seconds, const std::vector<int>& i
     if (!IsWindow(window) || !IsWindowVisible(window)) return true;
     for (size_t i = 0; i < ids.size(); ++i) {
       HWND control = GetDlgItem(window, ids[i]);
-      if (!control) continue;
+      if (!control || !IsWindow(control)) continue;
       std::wstring text = TextOf(control);
       if (text.empty() && IsAsked(control)) continue;  // no answer this time
       if (seen[i] && text == last[i]) continue;
