@@ -92,9 +92,11 @@ class Run:
                         SETUP_E2E_LINE=self.line, SETUP_E2E_RELEASE=self.release, LC_ALL="C.UTF-8")
 
     def records(self, *records):
-        """Information.reg with these (title, host folder) records, the base program existing."""
+        """Information.reg with these (title, folder) records, the base program existing; a folder is
+        a host path or, with a drive letter, a Windows one."""
         program = z(os.path.join(self.base, sample.PROGRAM))
-        body = b"".join(sample.information_record(title, z(folder), program, "", 1) for title, folder in records)
+        body = b"".join(sample.information_record(title, folder if folder[1:2] == ":" else z(folder), program, "", 1)
+                        for title, folder in records)
         write(self.info, struct.pack("<I", len(records)) + body)
 
     def start(self, script_lines, dist=None, script_name="ui-script.txt"):
@@ -218,6 +220,22 @@ class SetupE2E(unittest.TestCase):
         # The chosen edition's base record name reached installer as token 2.
         self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(("#AppName," + HIGH).encode("cp932")))
         self.assertIn(HIGH.encode("cp932") + b"\0", read(run.info))
+
+    def test_menu_road_back_buttons_and_destination_checks(self):
+        run = Run(self, stand_in=True)
+        # The high edition lives on drive Q, a CD drive: the start is refused (D2).
+        os.makedirs(os.path.join(run.scratch, "cd", "Game"))
+        run.env.update(TSUMIKI_DRIVE_Q=os.path.join(run.scratch, "cd"), TSUMIKI_DRIVE_Q_TYPE="cdrom")
+        run.records((TITLE, run.base), (HIGH, "Q:\\Game"))
+        # Menu: add-on; edition: back; menu: add-on; edition: high; destination:
+        # start (refused, box answered), back; menu: quit.
+        self.assertEqual(run.run(["fail", "1003", "1005", "1003", "1001", "3", "ok", "1012", "2"]), 0, run.stderr)
+        self.assertEqual([(d["template"], d["result"]) for d in run.events(run.pid, "dialog", action="end")],
+                         [(101, 2), (104, 4), (101, 2), (104, 1), (106, 2), (101, 0)])
+        d2 = [b for b in run.events(run.pid, "messagebox") if b["owner"] == 106]
+        self.assertEqual([(b["caption"], b["text"], b["icon"]) for b in d2], [
+            ("エラー", "読み取り専用のドライブが選択されています。\n別のドライブを指定してください。", "error")])
+        self.assertFalse(os.path.exists(run.line))  # installer never started
 
     def test_web_questionnaire_opens_its_url_file(self):
         run = Run(self, stand_in=True)
