@@ -149,18 +149,15 @@ bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationR
   std::uint32_t fileSize = 0, count = 0;
   if (!ReadCount(file, fileSize, count)) return false;
 
+  // A count beyond the records the file holds is damage: the records it
+  // lacks read as empty ones and are not written back, so the merge never
+  // makes the file larger than its records and the new one.
   const std::uint64_t present = RecordsPresent(fileSize, count);
-  const bool missingMatch = record.Title.empty() && present < count;
-  // Records are rewritten in place, one at a time; every one must end within
-  // the 32-bit file model, or nothing is written.
-  const std::uint64_t lastRecord = missingMatch ? count : present;
-  if (RecordOffset(lastRecord + 1) > kLargestFileSize || RecordOffset(std::uint64_t{count} + 1) > kLargestFileSize) return false;
+  if (RecordOffset(present + 1) > kLargestFileSize) return false;
 
   bool found = false;
   RecordBytes bytes;
-  // Records the file lacks read as empty ones; only an empty title equals
-  // them, and only then are they written out.
-  for (std::uint64_t i = 0; i < lastRecord; ++i) {
+  for (std::uint64_t i = 0; i < present; ++i) {
     LoadRecord(file, fileSize, i, bytes);
     if (std::memcmp(bytes, record.Title.c_str(), record.Title.size() + 1) != 0) continue;
     found = true;
@@ -170,10 +167,10 @@ bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationR
     WriteLittleEndian(bytes + kFlagOffset, record.Flag ? 1 : 0);
     if (SeekTo(file, RecordOffset(i))) file.Write(bytes, sizeof bytes);
   }
-  std::uint32_t newCount = count;
+  std::uint32_t newCount = static_cast<std::uint32_t>(present);
   if (!found) {
     FromRecord(record, bytes);
-    if (SeekTo(file, RecordOffset(count))) file.Write(bytes, sizeof bytes);
+    if (SeekTo(file, RecordOffset(present))) file.Write(bytes, sizeof bytes);
     ++newCount;
   }
   unsigned char countBytes[kCountSize];

@@ -196,23 +196,24 @@ TEST_F(SetupInformation, CountBeyondTheRecordsPresentReadsEmptyRecords) {
     EXPECT_EQ(record.Directory, "C:\\Base");
     EXPECT_FALSE(helper.FindSetupInformation("", record));
   }
-  // A merge appends after the promised records; the gap reads as zeros.
-  ASSERT_TRUE(Prepare(Count(3) + first));
-  {
-    CSetupHelper2 helper(Folder());
-    EXPECT_TRUE(helper.WriteSetupInformation({"New", "C:\\New", "", "", false}));
-    EXPECT_TRUE(helper.WriteSetupInformation({"Base", "D:\\AddOn", "", "", false}));
+  // A merge appends after the records the file holds and sets the count to
+  // what is there, so a damaged count never makes the file grow beyond them.
+  const std::vector<Case> merges = {
+      {"count 3, one record", Count(3) + first, 3},
+      {"count at the limit, one record", Count(0xFFFFFFFFu) + first, 0xFFFFFFFFu},
+  };
+  for (const Case& c : merges) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Prepare(c.bytes));
+    {
+      CSetupHelper2 helper(Folder());
+      EXPECT_TRUE(helper.WriteSetupInformation({"New", "C:\\New", "", "", false}));
+      EXPECT_TRUE(helper.WriteSetupInformation({"Base", "D:\\AddOn", "", "", false}));
+    }
+    std::string expected = Count(2) + RecordBytes({"Base", "D:\\AddOn", Exe(), "", false}, 0) +
+                           RecordBytes({"New", "C:\\New", "", "", false}, 0);
+    EXPECT_EQ(ReadFileBytes(File()), expected);
   }
-  std::string expected = Count(4) + RecordBytes({"Base", "D:\\AddOn", Exe(), "", false}, 0) +
-                         std::string(2 * kRecord, '\0') + RecordBytes({"New", "C:\\New", "", "", false}, 0);
-  EXPECT_EQ(ReadFileBytes(File()), expected);
-  // A count whose next record would lie beyond 4 GiB cannot take one more.
-  ASSERT_TRUE(Prepare(Count(0xFFFFFFFFu) + first));
-  {
-    CSetupHelper2 helper(Folder());
-    EXPECT_FALSE(helper.WriteSetupInformation({"New", "", "", "", false}));
-  }
-  EXPECT_EQ(ReadFileBytes(File()), Count(0xFFFFFFFFu) + first);
 }
 
 TEST_F(SetupInformation, UnreadableCountOrClosedFileGivesFalse) {
