@@ -237,6 +237,29 @@ class SetupE2E(unittest.TestCase):
             ("エラー", "読み取り専用のドライブが選択されています。\n別のドライブを指定してください。", "error")])
         self.assertFalse(os.path.exists(run.line))  # installer never started
 
+    def test_menu_starts_runtime_installers_without_waiting_and_opens_the_readme(self):
+        run = Run(self, stand_in=True)
+        tools = os.path.join(run.scratch, "bin")
+        opened = os.path.join(run.scratch, "opened")
+        started = os.path.join(run.scratch, "dxsetup-runs")
+        write(os.path.join(tools, "xdg-open"), XDG_OPEN.encode(), 0o755)
+        write(os.path.join(run.dist, "DirectX9", "dxsetup.exe"),
+              ('#!/bin/sh\necho run >> "%s"\n' % started).encode(), 0o755)
+        write(os.path.join(run.dist, "readme.txt"), b"read me\r\n")
+        run.env.update(PATH=tools + os.pathsep + run.env.get("PATH", ""), SETUP_E2E_OPENED=opened)
+        # DirectX twice, the read-me, the missing Speech installer, then quit.
+        self.assertEqual(run.run(["fail", "1006", "1006", "1005", "1016", "2"]), 0, run.stderr)
+        self.assertEqual([(d["template"], d["result"]) for d in run.events(run.pid, "dialog", action="end")],
+                         [(101, 0)])
+        wait_for(opened)
+        self.assertEqual(os.path.realpath(read(opened).decode("utf-8").strip()),
+                         os.path.realpath(os.path.join(run.dist, "readme.txt")))
+        deadline = time.time() + 30
+        while time.time() < deadline and read(started).count(b"run") < 2:
+            time.sleep(0.05)
+        self.assertEqual(read(started), b"run\nrun\n")
+        self.assertFalse(os.path.exists(run.line))
+
     def test_web_questionnaire_opens_its_url_file(self):
         run = Run(self, stand_in=True)
         tools = os.path.join(run.scratch, "bin")
