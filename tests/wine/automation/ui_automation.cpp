@@ -7,8 +7,8 @@
 // A window is named by its caption (as given on the command line, compared
 // with the caption the system holds) and, where a command names a control,
 // is the visible top-level window with that caption that has the control.
-// Texts are printed as UTF-8. Exit code: 0 done, 1 time limit reached,
-// 2 bad usage.
+// Texts are printed as UTF-8. Exit code: 0 done, 1 time limit reached (or
+// no such bitmap), 2 bad usage.
 //
 //   wait    <caption> <id> <seconds>             a window with control <id>
 //   gone    <caption> <id> <seconds>             no such window any more
@@ -18,9 +18,11 @@
 //   wait-percent <caption> <id> <n> <seconds>        leading number >= n
 //   watch   <caption> <seconds> <id>...          "<ms> <id> <text>" for every
 //                                                change until the window goes
-// A progress bar's text is "position N", a bitmap static's "<image handle>".
 //   press   <caption> <id> <seconds>             once enabled, posts WM_COMMAND
+//   escape  <caption> <id> <seconds>             once enabled, posts the Escape
+//                                                key to the control
 //   bitmap  <module> <resource id>               "<width> <height> <bits>"
+// A progress bar's text is "position N", a bitmap static's "<image handle>".
 #include <windows.h>
 #include <commctrl.h>
 
@@ -228,7 +230,7 @@ int Usage() {
                "       ui_automation wait-text <caption> <id> <prefix> <seconds>\n"
                "       ui_automation wait-percent <caption> <id> <n> <seconds>\n"
                "       ui_automation watch <caption> <seconds> <id>...\n"
-               "       ui_automation press <caption> <id> <seconds>\n"
+               "       ui_automation press|escape <caption> <id> <seconds>\n"
                "       ui_automation bitmap <module> <resource id>\n");
   return kUsage;
 }
@@ -280,10 +282,17 @@ int Run(const std::vector<std::wstring>& args) {
     EnumChildWindows(window, PrintControl, reinterpret_cast<LPARAM>(&context));
     return 0;
   }
-  if (command == L"press") {
+  if (command == L"press" || command == L"escape") {
     // Posted, not sent: the press may open a modal box in the target.
     if (!PollUntil(seconds, [&] { return IsWindowEnabled(control) != FALSE; })) {
       return TimedOut(caption, "the control to be enabled");
+    }
+    if (command == L"escape") {
+      // The target's message loop hands keys to its dialog handling, which
+      // turns Escape into the command of control 2.
+      bool posted = PostMessageW(control, WM_KEYDOWN, VK_ESCAPE, 0x00010001) &&
+                    PostMessageW(control, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+      return posted ? 0 : 1;
     }
     return PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control)) ? 0
                                                                                                             : 1;
