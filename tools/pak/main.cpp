@@ -6,7 +6,6 @@
 //   tsumiki-pak verify <archive.pak> [<folder>] every member inflates (and
 //                                               equals the folder's file)
 // Host names are UTF-8; names inside archives are CP932.
-#include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "base/file/pak_format.h"
+#include "platform/text.h"
 #include "tools/pak/pak_writer.h"
 
 namespace fs = std::filesystem;
@@ -26,18 +26,17 @@ using namespace Tsumiki::Tools::Pak;
 
 namespace {
 
-bool Convert(const std::string& text, const char* to, const char* from, std::string& out) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  const bool ok = iconv(converter, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-  iconv_close(converter);
-  out.resize(out.size() - outLeft);
-  return ok;
+// Host names are UTF-8; archive names are CP932.
+bool ToCp932(const std::string& text, std::string& out) {
+  std::optional<std::string> converted = Tsumiki::Platform::Utf8ToCp932(text);
+  out = converted.value_or(std::string());
+  return converted.has_value();
+}
+
+bool ToUtf8(const std::string& text, std::string& out) {
+  std::optional<std::string> converted = Tsumiki::Platform::Cp932ToUtf8(text);
+  out = converted.value_or(std::string());
+  return converted.has_value();
 }
 
 bool ReadWhole(const fs::path& path, std::string& bytes) {
@@ -74,7 +73,7 @@ bool CollectMembers(const fs::path& folder, std::vector<Member>& members, std::v
     std::string relative = fs::relative(file, folder).generic_string();
     std::replace(relative.begin(), relative.end(), '/', '\\');
     Member member;
-    if (!Convert(relative, "CP932", "UTF-8", member.name)) {
+    if (!ToCp932(relative, member.name)) {
       error = "name has no CP932 form: " + relative;
       return false;
     }
@@ -101,7 +100,7 @@ bool LoadEntries(const std::string& path, std::string& archive, std::vector<Entr
 // leave it (absolute, a drive, "..").
 bool SafeHostName(const std::string& name, fs::path& relative) {
   std::string host;
-  if (!Convert(name, "UTF-8", "CP932", host)) return false;
+  if (!ToUtf8(name, host)) return false;
   std::replace(host.begin(), host.end(), '\\', '/');
   relative = fs::path(host).lexically_normal();
   if (relative.empty() || relative.is_absolute() || host.find(':') != std::string::npos) return false;
@@ -125,10 +124,10 @@ int Single(const std::string& file, const std::string& outFolder) {
   const fs::path source(file);
   std::string bytes, name, archive, error;
   if (!ReadWhole(source, bytes)) return Fail("cannot read " + file);
-  if (!Convert(source.filename().string(), "CP932", "UTF-8", name)) return Fail("name has no CP932 form");
+  if (!ToCp932(source.filename().string(), name)) return Fail("name has no CP932 form");
   if (!BuildSingleArchive(name, bytes, archive, error)) return Fail(error);
   std::string archiveName;
-  Convert(Tsumiki::Base::File::Pak::SingleMemberArchiveName(name), "UTF-8", "CP932", archiveName);
+  ToUtf8(Tsumiki::Base::File::Pak::SingleMemberArchiveName(name), archiveName);
   const fs::path target = (outFolder.empty() ? source.parent_path() : fs::path(outFolder)) / archiveName;
   if (!WriteWhole(target, archive)) return Fail("cannot write " + target.string());
   std::cout << target.string() << "\n";
@@ -142,7 +141,7 @@ int List(const std::string& path) {
   if (!LoadEntries(path, archive, entries, single, error)) return Fail(error);
   for (const Entry& entry : entries) {
     std::string host;
-    Convert(entry.name, "UTF-8", "CP932", host);
+    ToUtf8(entry.name, host);
     std::cout << entry.storedSize << "\t" << entry.offset << "\t" << host << "\n";
   }
   return 0;
