@@ -21,6 +21,12 @@
 //   press   <caption> <id> <seconds>             once enabled, posts WM_COMMAND
 //   escape  <caption> <id> <seconds>             once enabled, posts the Escape
 //                                                key to the control
+//   post    <caption> <id> <command> <seconds>   posts WM_COMMAND <command> to
+//                                                the window with control <id>
+//                                                (a message box's Cancel, say)
+//   state   <caption> <id> <seconds>             "enabled" or "disabled"
+//   rect    <caption> <id> <seconds>             the control's screen rectangle
+//                                                as "<width>x<height>+<x>+<y>"
 //   bitmap  <module> <resource id>               "<width> <height> <bits>"
 // A progress bar's text is "position N", a bitmap static's "<image handle>".
 #include <windows.h>
@@ -230,7 +236,8 @@ int Usage() {
                "       ui_automation wait-text <caption> <id> <prefix> <seconds>\n"
                "       ui_automation wait-percent <caption> <id> <n> <seconds>\n"
                "       ui_automation watch <caption> <seconds> <id>...\n"
-               "       ui_automation press|escape <caption> <id> <seconds>\n"
+               "       ui_automation press|escape|state|rect <caption> <id> <seconds>\n"
+               "       ui_automation post <caption> <id> <command> <seconds>\n"
                "       ui_automation bitmap <module> <resource id>\n");
   return kUsage;
 }
@@ -264,6 +271,13 @@ int Run(const std::vector<std::wstring>& args) {
     PrintLine(ToUtf8(TextOf(WaitControl(caption, id, 0))));
     return 0;
   }
+  if (command == L"post") {
+    if (args.size() != 5) return Usage();
+    HWND control = WaitControl(caption, id, seconds);
+    if (!control) return TimedOut(caption, "the window");
+    int posted = _wtoi(args[3].c_str());
+    return PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(posted, BN_CLICKED), 0) ? 0 : 1;
+  }
   if (args.size() != 4) return Usage();
   if (command == L"gone") {
     return PollUntil(seconds, [&] { return FindTopLevel(caption, id) == nullptr; }) ? 0
@@ -275,6 +289,19 @@ int Run(const std::vector<std::wstring>& args) {
   if (command == L"wait") return 0;
   if (command == L"text") {
     PrintLine(ToUtf8(TextOf(control)));
+    return 0;
+  }
+  if (command == L"state") {
+    PrintLine(IsWindowEnabled(control) ? "enabled" : "disabled");
+    return 0;
+  }
+  if (command == L"rect") {
+    RECT box;
+    if (!GetWindowRect(control, &box)) return 1;
+    char line[64];
+    std::snprintf(line, sizeof line, "%ldx%ld+%ld+%ld", box.right - box.left, box.bottom - box.top, box.left,
+                  box.top);
+    PrintLine(line);
     return 0;
   }
   if (command == L"dump") {
