@@ -1,8 +1,9 @@
 // ui_automation: a console helper that drives another program's dialogs in
 // the same Wine session, for the Windows end-to-end tests.
 //
-// This is test code run only under Wine/Windows: it talks to user32
-// directly, so <windows.h> is included here, and only in this folder.
+// This is test code run only under Wine/Windows. It talks to user32
+// directly, so it lives with the Win32 backend; the tests build it (see
+// tests/CMakeLists.txt), the product never links it.
 //
 // A window is named by its caption (as given on the command line, compared
 // with the caption the system holds) and, where a command names a control,
