@@ -19,10 +19,15 @@ import installer_e2e  # noqa: E402
 
 
 def images(run):
-    """The pictures shown, named relative to the distribution folder."""
+    """The pictures that do not depend on copy speed, named relative to the
+    distribution folder: the first one of the progress dialog (slot 1, set
+    before the copy) and the completion dialog's. Which later slots show
+    depends on which percentages the 10 ms polling happens to see."""
     def relative(path):
         return os.path.relpath(path, run.dist) if path else path
-    return [(e.get("template"), e.get("control"), relative(e["image"])) for e in run.of("item") if "image" in e]
+    shown = [(e.get("template"), e.get("control"), relative(e["image"])) for e in run.of("item") if "image" in e]
+    progress = [i for i in shown if i[0] == 101][:1]
+    return progress + [i for i in shown if i[0] == 103]
 
 
 class PakInitScript(unittest.TestCase):
