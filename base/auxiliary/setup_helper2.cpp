@@ -6,6 +6,7 @@
 #include "base/auxiliary/shell_helpers.h"
 #include "base/auxiliary/shortcut.h"
 #include "base/auxiliary/uninstall_record.h"
+#include "base/file/non_err_mes.h"
 #include "base/file/registory.h"
 #include "platform/error_text.h"
 #include "platform/file.h"
@@ -19,18 +20,6 @@ using Thread::CCriticalLock;
 constexpr std::int32_t kTimeCriticalPriority = 15;
 constexpr std::uint32_t kBlockSize = 16384;
 constexpr int kCsidlPrograms = 2;
-
-// Keeps the system from asking for a missing medium while the copy runs.
-class NonErrMes {
- public:
-  NonErrMes() : previous_(Platform::SetErrorMode(Platform::kSemFailCriticalErrors)) {}
-  ~NonErrMes() { Platform::SetErrorMode(previous_); }
-  NonErrMes(const NonErrMes&) = delete;
-  NonErrMes& operator=(const NonErrMes&) = delete;
-
- private:
-  std::uint32_t previous_;
-};
 
 // One trailing backslash goes, unless it is the second byte of a
 // double-byte character.
@@ -205,7 +194,7 @@ std::uint64_t CSetupHelper2::GetTotalSize() {
 }
 
 void CSetupHelper2::ThreadProc() {
-  NonErrMes noCriticalErrorBoxes;
+  File::NonErrMes noCriticalErrorBoxes;
   Platform::WindowHandle owner;
   std::uint64_t total;
   std::string installDirectory;

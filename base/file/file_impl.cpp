@@ -5,24 +5,12 @@
 #include "base/file/archive_select.h"
 #include "base/file/find_file.h"
 #include "base/file/normal_file.h"
+#include "base/file/non_err_mes.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Base::File {
 
 namespace {
-
-// While it lives, a drive without a medium fails quietly instead of showing
-// the system's message box; the previous error mode comes back on every exit.
-class NonErrMes {
- public:
-  NonErrMes() : previous_(Platform::SetErrorMode(Platform::kSemFailCriticalErrors)) {}
-  ~NonErrMes() { Platform::SetErrorMode(previous_); }
-  NonErrMes(const NonErrMes&) = delete;
-  NonErrMes& operator=(const NonErrMes&) = delete;
-
- private:
-  std::uint32_t previous_;
-};
 
 // A zero byte inside a name would cut it short at the system's full-path
 // function and name a different file.

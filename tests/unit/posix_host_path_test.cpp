@@ -18,6 +18,7 @@
 #include "platform/find.h"
 #include "platform/process.h"
 #include "platform/types.h"
+#include "tests/unit/scoped_variable.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
@@ -27,26 +28,7 @@ using Tsumiki::Testing::TempTree;
 namespace Platform = Tsumiki::Platform;
 namespace fs = std::filesystem;
 
-// Sets an environment variable for a scope and puts the old state back.
-class ScopedVariable {
- public:
-  ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    Platform::SetEnvironmentVariable(name_, value);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      Platform::SetEnvironmentVariable(name_, *old_);
-    else
-      Platform::RemoveEnvironmentVariable(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using Tsumiki::Testing::ScopedVariable;
 
 std::string HostRead(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

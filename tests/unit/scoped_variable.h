@@ -20,6 +20,7 @@ class ScopedVariable {
     else
       Platform::RemoveEnvironmentVariable(name);
   }
+  ScopedVariable(const std::string& name, const std::string& value) : ScopedVariable(name, value.c_str()) {}
   ~ScopedVariable() {
     if (previous_)
       Platform::SetEnvironmentVariable(name_, *previous_);
