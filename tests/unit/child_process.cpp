@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/process.h"
+#include "tests/unit/temp_tree.h"
 
 namespace Tsumiki::Testing {
 
@@ -21,26 +22,6 @@ constexpr const char* kChildOutputVariable = "TSUMIKI_TEST_CHILD_OUTPUT";
 std::map<std::string, ChildMode>& RegisteredModes() {
   static std::map<std::string, ChildMode> modes;
   return modes;
-}
-
-bool WriteAll(const std::string& path, const std::string& bytes) {
-  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericWrite, 0, Platform::kCreateAlways, 0x80);
-  if (!file) return false;
-  std::uint32_t written = 0;
-  bool ok = bytes.empty() || (Platform::WriteFile(file, bytes.data(), bytes.size(), written) && written == bytes.size());
-  Platform::CloseFile(file);
-  return ok;
-}
-
-std::string ReadAll(const std::string& path) {
-  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericRead, 1, Platform::kOpenExisting, 0x80);
-  if (!file) return std::string();
-  std::string bytes;
-  char buffer[4096];
-  std::uint32_t got = 0;
-  while (Platform::ReadFile(file, buffer, sizeof buffer, got) && got > 0) bytes.append(buffer, got);
-  Platform::CloseFile(file);
-  return bytes;
 }
 
 // Records are written one after another, each ended by a zero byte.
@@ -96,13 +77,13 @@ bool RunAsChildIfAsked(int argc, char** argv, int& exitCode) {
     std::vector<std::string> arguments = Base::AppFrame::CAppInitializer::SplitCommandLine(Platform::GetCommandLine());
     arguments.erase(arguments.begin(), arguments.begin() + std::min<std::size_t>(arguments.size(), 3));
     int code = registered->second(arguments, records);
-    exitCode = WriteAll(output, Join(records)) ? code : 3;
+    exitCode = WriteFileBytes(output, Join(records)) ? code : 3;
     return true;
   } else {
     exitCode = 2;
     return true;
   }
-  exitCode = WriteAll(output, Join(records)) ? 0 : 3;
+  exitCode = WriteFileBytes(output, Join(records)) ? 0 : 3;
   return true;
 }
 
@@ -120,7 +101,7 @@ ChildResult RunChild(const std::string& mode, const std::string& tail, const std
   Platform::WaitProcess(process, code);
   Platform::CloseProcess(process);
   result.exitCode = code;
-  result.records = SplitRecords(ReadAll(output));
+  result.records = SplitRecords(ReadFileBytes(output));
   Platform::DeleteFile(output);
   return result;
 }

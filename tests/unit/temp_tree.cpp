@@ -113,7 +113,11 @@ bool TempTree::WriteFile(const std::string& relative, const std::string& bytes) 
   if (root_.empty()) return false;
   std::size_t separator = LastSeparator(relative);
   if (separator != std::string::npos && !MakeFolder(relative.substr(0, separator))) return false;
-  Platform::Handle file = Platform::CreateFile(Path(relative), Platform::kGenericWrite, Platform::kShareNone,
+  return WriteFileBytes(Path(relative), bytes);
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericWrite, Platform::kShareNone,
                                                Platform::kCreateAlways, Platform::kAttributeNormal);
   if (!file) return false;
   std::uint32_t written = 0;

@@ -33,6 +33,8 @@ class TempTree {
 
 // Every byte of a file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// Creates (or empties) a file and writes exactly these bytes.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // Makes a folder current for the life of the object and restores the
 // folder that was current before.
