@@ -72,6 +72,16 @@ ThreadObject* AsThread(Handle handle) {
   return dynamic_cast<ThreadObject*>(static_cast<KernelObject*>(handle));
 }
 
+// The state behind a thread handle; null with kErrorInvalidHandle for any other handle.
+ThreadState* StateOf(Handle handle) {
+  ThreadObject* thread = AsThread(handle);
+  if (!thread) {
+    FailWith(kErrorInvalidHandle);
+    return nullptr;
+  }
+  return &thread->State();
+}
+
 void* Trampoline(void* raw) {
   std::unique_ptr<std::shared_ptr<ThreadState>> owned(static_cast<std::shared_ptr<ThreadState>*>(raw));
   std::shared_ptr<ThreadState> state = *owned;
@@ -145,12 +155,9 @@ Handle StartThread(ThreadRoutine routine, void* argument, std::uint32_t stackSiz
 }
 
 std::uint32_t SuspendThread(Handle handle) {
-  ThreadObject* thread = AsThread(handle);
-  if (!thread) {
-    FailWith(kErrorInvalidHandle);
-    return kSuspendCountFailed;
-  }
-  ThreadState& state = thread->State();
+  ThreadState* found = StateOf(handle);
+  if (!found) return kSuspendCountFailed;
+  ThreadState& state = *found;
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.suspendCount >= kMaximumSuspendCount) {
     FailWith(kErrorSignalRefused);
@@ -160,12 +167,9 @@ std::uint32_t SuspendThread(Handle handle) {
 }
 
 std::uint32_t ResumeThread(Handle handle) {
-  ThreadObject* thread = AsThread(handle);
-  if (!thread) {
-    FailWith(kErrorInvalidHandle);
-    return kSuspendCountFailed;
-  }
-  ThreadState& state = thread->State();
+  ThreadState* found = StateOf(handle);
+  if (!found) return kSuspendCountFailed;
+  ThreadState& state = *found;
   std::lock_guard<std::mutex> lock(state.mutex);
   const std::uint32_t previous = state.suspendCount;
   if (previous > 0 && --state.suspendCount == 0) state.changed.notify_all();
@@ -173,21 +177,18 @@ std::uint32_t ResumeThread(Handle handle) {
 }
 
 std::int32_t GetThreadPriority(Handle handle) {
-  ThreadObject* thread = AsThread(handle);
-  if (!thread) {
-    FailWith(kErrorInvalidHandle);
-    return kThreadPriorityErrorReturn;
-  }
-  ThreadState& state = thread->State();
+  ThreadState* found = StateOf(handle);
+  if (!found) return kThreadPriorityErrorReturn;
+  ThreadState& state = *found;
   std::lock_guard<std::mutex> lock(state.mutex);
   return state.priority;
 }
 
 bool SetThreadPriority(Handle handle, std::int32_t priority) {
-  ThreadObject* thread = AsThread(handle);
-  if (!thread) return FailWith(kErrorInvalidHandle);
+  ThreadState* found = StateOf(handle);
+  if (!found) return false;
   if (!IsThreadPriority(priority)) return FailWith(kErrorInvalidParameter);
-  ThreadState& state = thread->State();
+  ThreadState& state = *found;
   std::lock_guard<std::mutex> lock(state.mutex);
   state.priority = priority;
   return true;
