@@ -41,7 +41,9 @@ bool Matches(const char* pattern, const char* name) {
   if (std::string(pattern) == "*.*") pattern = "*";
   while (*pattern) {
     if (*pattern == '*') {
-      ++pattern;
+      // A run of stars matches what one star matches; taking it as one keeps
+      // the backtracking from growing with the run's length.
+      while (*pattern == '*') ++pattern;
       if (!*pattern) return true;
       for (const char* rest = name;; rest += CharLength(rest)) {
         if (Matches(pattern, rest)) return true;
