@@ -59,6 +59,8 @@ bool SetFilePointer(Handle file, std::int64_t offset, std::uint32_t origin,
                     std::uint64_t* newPosition);
 bool GetFileSize(Handle file, std::uint64_t& size);
 bool SetEndOfFile(Handle file);
+// FlushFileBuffers: the file's data and size are on stable storage.
+bool FlushFileBuffers(Handle file);
 bool CloseFile(Handle file);
 
 // Attributes of a file or folder, or kInvalidAttributes with the last error.
@@ -70,6 +72,13 @@ bool RemoveDirectory(const std::string& name);
 // MoveFileA: renames a file or folder; fails with kErrorAlreadyExists when the
 // new name is taken, which is never replaced.
 bool MoveFile(const std::string& from, const std::string& to);
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH: `to`
+// is replaced in one step (a reader sees the old file or the new one), and
+// the change is on stable storage when it returns.
+bool ReplaceFile(const std::string& from, const std::string& to);
+// Puts the entries of a folder (files created, renamed or removed in it) on
+// stable storage. Windows keeps them in its file system's log: nothing to do.
+bool SyncFolder(const std::string& folder);
 
 // SetErrorMode: returns the previous mode.
 std::uint32_t SetErrorMode(std::uint32_t mode);

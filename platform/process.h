@@ -36,4 +36,7 @@ Handle StartProcess(const std::string& commandLine, const std::string& folder);
 bool WaitProcess(Handle process, std::uint32_t& exitCode);
 void CloseProcess(Handle process);
 
+// Ends this process at once, as a kill from outside would: no clean-up runs.
+[[noreturn]] void EndProcessAbruptly();
+
 }  // namespace Tsumiki::Platform

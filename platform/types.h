@@ -60,6 +60,7 @@ enum : std::uint32_t {
   kAttributeDirectory = 0x10,
   kAttributeArchive = 0x20,
   kAttributeNormal = 0x80,
+  kAttributeReparsePoint = 0x400,
   kInvalidAttributes = 0xFFFFFFFF,
 };
 

@@ -141,42 +141,81 @@ bool OpenSetupInformationFile(File::CFileWin32& file, const std::string& directo
   return true;
 }
 
-bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationRecord& record) {
-  if (!file.IsOpen()) return false;
-  if (!FitsField(record.Title) || !FitsField(record.Directory) || !FitsField(record.ExecutePath) ||
-      !FitsField(record.UninstallPath))
-    return false;
-  std::uint32_t fileSize = 0, count = 0;
-  if (!ReadCount(file, fileSize, count)) return false;
+namespace {
 
+// Writes `length` bytes at `offset` of a file image, growing it as a write
+// past the end would.
+void PutBytes(std::string& image, std::uint64_t offset, const void* data, std::size_t length) {
+  if (image.size() < offset + length) image.resize(static_cast<std::size_t>(offset + length), '\0');
+  std::memcpy(&image[static_cast<std::size_t>(offset)], data, length);
+}
+
+}  // namespace
+
+bool ReadSetupInformationBytes(File::CFileWin32& file, std::string& bytes) {
+  std::uint64_t size = 0;
+  if (!file.IsOpen() || !file.GetSize64(size)) return false;
+  if (size > kLargestSetupInformationFile) {
+    Platform::SetLastError(Platform::kErrorInvalidData);
+    return false;
+  }
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  if (size == 0) return true;
+  return file.Seek(0, Platform::kFileBegin) && file.Read(&bytes[0], static_cast<std::uint32_t>(size));
+}
+
+bool MergeSetupInformationBytes(std::string& image, const SetupInformationRecord& record) {
+  if (!FitsField(record.Title) || !FitsField(record.Directory) || !FitsField(record.ExecutePath) ||
+      !FitsField(record.UninstallPath) || image.size() > kLargestSetupInformationFile) {
+    Platform::SetLastError(Platform::kErrorInvalidData);
+    return false;
+  }
+  const std::uint32_t fileSize = static_cast<std::uint32_t>(image.size());
+  std::uint32_t count = 0;
+  if (fileSize != 0) {
+    if (fileSize < kCountSize) {
+      Platform::SetLastError(Platform::kErrorInvalidData);
+      return false;
+    }
+    count = ReadLittleEndian(reinterpret_cast<const unsigned char*>(image.data()));
+  }
   // A count beyond the records the file holds is damage: the records it
   // lacks read as empty ones and are not written back, so the merge never
   // makes the file larger than its records and the new one.
   const std::uint64_t present = RecordsPresent(fileSize, count);
-  if (RecordOffset(present + 1) > kLargestFileSize) return false;
-
   bool found = false;
   RecordBytes bytes;
   for (std::uint64_t i = 0; i < present; ++i) {
-    LoadRecord(file, fileSize, i, bytes);
+    std::memset(bytes, 0, sizeof bytes);
+    const std::uint64_t offset = RecordOffset(i);
+    const std::uint64_t available = fileSize - offset;
+    std::memcpy(bytes, image.data() + offset,
+                available < kSetupInformationRecordSize ? static_cast<std::size_t>(available)
+                                                        : kSetupInformationRecordSize);
     if (std::memcmp(bytes, record.Title.c_str(), record.Title.size() + 1) != 0) continue;
     found = true;
     if (!record.Directory.empty()) StoreField(bytes + kSetupInformationTextSize, record.Directory);
     if (!record.ExecutePath.empty()) StoreField(bytes + 2 * kSetupInformationTextSize, record.ExecutePath);
     if (!record.UninstallPath.empty()) StoreField(bytes + 3 * kSetupInformationTextSize, record.UninstallPath);
     WriteLittleEndian(bytes + kFlagOffset, record.Flag ? 1 : 0);
-    if (SeekTo(file, RecordOffset(i))) file.Write(bytes, sizeof bytes);
+    PutBytes(image, offset, bytes, sizeof bytes);
   }
   std::uint32_t newCount = static_cast<std::uint32_t>(present);
   if (!found) {
     FromRecord(record, bytes);
-    if (SeekTo(file, RecordOffset(present))) file.Write(bytes, sizeof bytes);
+    PutBytes(image, RecordOffset(present), bytes, sizeof bytes);
     ++newCount;
   }
   unsigned char countBytes[kCountSize];
   WriteLittleEndian(countBytes, newCount);
-  if (SeekTo(file, 0)) file.Write(countBytes, kCountSize);
+  PutBytes(image, 0, countBytes, kCountSize);
   return true;
+}
+
+bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationRecord& record) {
+  std::string image;
+  if (!ReadSetupInformationBytes(file, image) || !MergeSetupInformationBytes(image, record)) return false;
+  return file.Seek(0, Platform::kFileBegin) && file.Write(image.data(), static_cast<std::uint32_t>(image.size()));
 }
 
 bool FindSetupInformationRecord(File::CFileWin32& file, const std::string& title, SetupInformationRecord& record) {

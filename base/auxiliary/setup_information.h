@@ -36,6 +36,17 @@ bool OpenSetupInformationFile(File::CFileWin32& file, const std::string& directo
 // cannot be read or a text does not fit its 259 bytes.
 bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationRecord& record);
 
+// A setup-information file larger than this is refused: it would be read
+// whole (about 64,000 records).
+constexpr std::uint64_t kLargestSetupInformationFile = 64u << 20;
+
+// Every byte of the open file; false (last error set) when it cannot be read
+// or is larger than the limit.
+bool ReadSetupInformationBytes(File::CFileWin32& file, std::string& bytes);
+// The merge above on the file's bytes in memory; the result is the file the
+// merge would leave.
+bool MergeSetupInformationBytes(std::string& bytes, const SetupInformationRecord& record);
+
 // The first record of the title whose program file exists.
 bool FindSetupInformationRecord(File::CFileWin32& file, const std::string& title, SetupInformationRecord& record);
 

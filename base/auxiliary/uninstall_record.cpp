@@ -1,7 +1,6 @@
 #include "base/auxiliary/uninstall_record.h"
 
 #include "base/auxiliary/path_text.h"
-#include "base/file/file_win32.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Base::Auxiliary {
@@ -19,6 +18,25 @@ std::size_t FindDataWord(const std::string& text) {
     i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
   }
   return std::string::npos;
+}
+
+// When the file's last line lacks its CR LF, the block starts with one.
+bool EndsLine(Platform::Handle file, std::string& block) {
+  std::uint64_t size = 0;
+  if (!Platform::GetFileSize(file, size)) return false;
+  if (size == 0) return true;
+  const std::uint64_t tail = size < 2 ? size : 2;
+  char last[2] = {};
+  std::uint32_t got = 0;
+  if (!Platform::SetFilePointer(file, -static_cast<std::int64_t>(tail), Platform::kFileEnd, nullptr) ||
+      !Platform::ReadFile(file, last, static_cast<std::uint32_t>(tail), got))
+    return false;
+  if (got != tail) {
+    Platform::SetLastError(Platform::kErrorHandleEof);
+    return false;
+  }
+  if (!(tail == 2 && last[0] == '\r' && last[1] == '\n')) block.insert(0, "\r\n");
+  return true;
 }
 
 void AppendLines(std::string& out, const std::vector<std::string>& lines) {
@@ -51,22 +69,41 @@ std::string FormatUninstallBlock(const std::string& appName, const std::vector<s
 
 bool AppendUninstallRecord(const std::string& path, const std::string& appName,
                            const std::vector<std::string>& files, const std::vector<std::string>& folders) {
-  {
-    File::CFileWin32 file;
-    // Kept content, position at the end: every block goes after the last.
-    if (!file.Create(path, false)) return false;
-    const std::string block = FormatUninstallBlock(appName, files, folders);
-    for (std::size_t done = 0; done < block.size();) {
-      const std::size_t left = block.size() - done;
-      const std::uint32_t piece = left < kPiece ? static_cast<std::uint32_t>(left) : kPiece;
-      if (!file.Write(block.data() + done, piece)) break;
-      done += piece;
+  const std::uint32_t before = Platform::GetFileAttributes(path);
+  if (before != Platform::kInvalidAttributes &&
+      (before & (Platform::kAttributeDirectory | Platform::kAttributeReparsePoint))) {
+    Platform::SetLastError(Platform::kErrorAccessDenied);
+    return false;
+  }
+  // Shared as a stream opened for appending would be: other readers and
+  // writers keep their access.
+  Platform::Handle file =
+      Platform::CreateFile(path, Platform::kGenericRead | Platform::kGenericWrite,
+                           Platform::kShareRead | Platform::kShareWrite, Platform::kOpenAlways, 0);
+  if (!file) return false;
+  std::string block = FormatUninstallBlock(appName, files, folders);
+  bool ok = EndsLine(file, block) && Platform::SetFilePointer(file, 0, Platform::kFileEnd, nullptr);
+  for (std::size_t done = 0; ok && done < block.size();) {
+    const std::size_t left = block.size() - done;
+    std::uint32_t written = 0;
+    ok = Platform::WriteFile(file, block.data() + done, left < kPiece ? static_cast<std::uint32_t>(left) : kPiece,
+                             written);
+    if (ok && written == 0) {
+      Platform::SetLastError(Platform::kErrorDiskFull);
+      ok = false;
     }
+    done += written;
+  }
+  ok = ok && Platform::FlushFileBuffers(file);
+  const std::uint32_t error = Platform::GetLastError();
+  Platform::CloseFile(file);
+  if (!ok) {
+    Platform::SetLastError(error);
+    return false;
   }
   std::uint32_t attributes = Platform::GetFileAttributes(path);
-  if (attributes != Platform::kInvalidAttributes)
-    Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
-  return true;
+  return attributes != Platform::kInvalidAttributes &&
+         Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
 }
 
 }  // namespace Tsumiki::Base::Auxiliary

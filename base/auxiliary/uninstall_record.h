@@ -15,8 +15,11 @@ std::string GetUninstallRecordPath(const std::string& installDirectory, const st
 std::string FormatUninstallBlock(const std::string& appName, const std::vector<std::string>& files,
                                  const std::vector<std::string>& folders);
 
-// Appends one block to the file (created when missing) and hides the file.
-// False when it cannot be opened; write errors are not reported.
+// Appends one block whole to the file (created when missing), on stable
+// storage when it returns, and hides the file. A last line without its CR LF
+// gets one first, so the block's header starts a line. False (last error
+// set) when the file is not a plain file (a folder, a link), cannot be
+// opened, or the block could not be written whole.
 bool AppendUninstallRecord(const std::string& path, const std::string& appName,
                            const std::vector<std::string>& files, const std::vector<std::string>& folders);
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/fault_injection.h"
 #include "platform/posix/error.h"
 #include "platform/posix/file_attributes.h"
 #include "platform/posix/host_path.h"
@@ -104,6 +105,7 @@ Opened OpenForDisposition(const std::string& host, int mode, std::uint32_t dispo
 
 Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t share,
                   std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
+  if (FaultInjected(FaultOperation::CreateFile)) return nullptr;
   if (disposition < kCreateNew || disposition > kTruncateExisting) {
     FailWith(kErrorInvalidParameter);
     return nullptr;
@@ -165,6 +167,7 @@ Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t s
 
 bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read) {
   read = 0;
+  if (FaultInjected(FaultOperation::ReadFile)) return false;
   if (!FileOf(file)->read) return FailWith(kErrorAccessDenied);
   ssize_t got;
   do {
@@ -177,6 +180,7 @@ bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read
 
 bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t& written) {
   written = 0;
+  if (FaultInjected(FaultOperation::WriteFile)) return false;
   if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
   ssize_t put;
   do {
@@ -197,6 +201,7 @@ bool SetFilePointer(Handle file, std::int64_t offset, std::uint32_t origin, std:
 }
 
 bool GetFileSize(Handle file, std::uint64_t& size) {
+  if (FaultInjected(FaultOperation::GetFileSize)) return false;
   struct stat info;
   if (fstat(FileDescriptor(file), &info) != 0) return FailWithErrno();
   size = static_cast<std::uint64_t>(info.st_size);
@@ -204,9 +209,17 @@ bool GetFileSize(Handle file, std::uint64_t& size) {
 }
 
 bool SetEndOfFile(Handle file) {
+  if (FaultInjected(FaultOperation::SetEndOfFile)) return false;
   if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
   off_t position = lseek(FileDescriptor(file), 0, SEEK_CUR);
   if (position < 0 || ftruncate(FileDescriptor(file), position) != 0) return FailWithErrno();
+  return true;
+}
+
+bool FlushFileBuffers(Handle file) {
+  if (FaultInjected(FaultOperation::FlushFileBuffers)) return false;
+  if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
+  if (fsync(FileDescriptor(file)) != 0) return FailWithErrno();
   return true;
 }
 
@@ -222,15 +235,21 @@ std::uint32_t GetFileAttributes(const std::string& name) {
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return kInvalidAttributes;
   struct stat info;
+  // A symbolic link reads as a reparse point, as a Windows link does.
+  const bool link = lstat(host->c_str(), &info) == 0 && S_ISLNK(info.st_mode);
   if (stat(host->c_str(), &info) != 0) {
+    if (link) return kAttributeReparsePoint | kAttributeArchive;
     FailWith(errno == ENOTDIR ? kErrorPathNotFound : Win32ErrorFromErrno(errno));
     return kInvalidAttributes;
   }
   size_t slash = host->rfind('/');
-  return AttributesOf(*host, slash == std::string::npos ? *host : host->substr(slash + 1), info);
+  const std::uint32_t attributes =
+      AttributesOf(*host, slash == std::string::npos ? *host : host->substr(slash + 1), info);
+  return link ? attributes | kAttributeReparsePoint : attributes;
 }
 
 bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
+  if (FaultInjected(FaultOperation::SetFileAttributes)) return false;
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return false;
   struct stat info;
@@ -244,6 +263,7 @@ bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
 }
 
 bool DeleteFile(const std::string& name) {
+  if (FaultInjected(FaultOperation::DeleteFile)) return false;
   if (!IsValidName(name)) return FailWith(kErrorInvalidName);
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return false;
@@ -256,13 +276,21 @@ bool DeleteFile(const std::string& name) {
 }
 
 bool CreateDirectory(const std::string& name) {
+  if (FaultInjected(FaultOperation::CreateDirectory)) return false;
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return false;
   if (mkdir(host->c_str(), 0777) != 0) return FailWith(errno == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(errno));
   return true;
 }
 
+// "X:" and "X:\": a drive itself, which RemoveDirectoryA never removes.
+bool IsDriveItself(const std::string& name) {
+  return (name.size() == 2 || (name.size() == 3 && (name[2] == '\\' || name[2] == '/'))) && name[1] == ':';
+}
+
 bool RemoveDirectory(const std::string& name) {
+  if (FaultInjected(FaultOperation::RemoveDirectory)) return false;
+  if (IsDriveItself(name)) return FailWith(kErrorAccessDenied);
   std::optional<std::string> host = ToHostPath(name);
   if (!host) return false;
   if (rmdir(host->c_str()) != 0) return FailWith(errno == ENOTDIR ? kErrorDirectory : Win32ErrorFromErrno(errno));
@@ -273,6 +301,22 @@ std::uint32_t SetErrorMode(std::uint32_t mode) {
   // No system boxes exist to suppress; the mode is only remembered.
   static std::atomic<std::uint32_t> current{0};
   return current.exchange(mode);
+}
+
+bool SyncFolder(const std::string& folder) {
+  if (FaultInjected(FaultOperation::SyncFolder)) return false;
+  std::optional<std::string> host = ToHostPath(folder);
+  if (!host) return false;
+  int descriptor = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return FailWithErrno();
+  int result = fsync(descriptor);
+  int error = errno;
+  close(descriptor);
+  if (result != 0) {
+    errno = error;
+    return FailWithErrno();
+  }
+  return true;
 }
 
 }  // namespace Tsumiki::Platform

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/file.h"
+#include "platform/fault_injection.h"
 #include "platform/posix/error.h"
 #include "platform/posix/host_path.h"
 
@@ -40,6 +41,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool MoveFile(const std::string& from, const std::string& to) {
+  if (FaultInjected(FaultOperation::MoveFile)) return false;
   std::optional<std::string> hostFrom = Posix::ToHostPath(from);
   if (!hostFrom) return false;
   std::optional<std::string> hostTo = Posix::ToHostPath(to);
@@ -47,6 +49,33 @@ bool MoveFile(const std::string& from, const std::string& to) {
   if (RenameNoReplace(*hostFrom, *hostTo) != 0) {
     if (errno == EEXIST || errno == ENOTEMPTY) return Posix::FailWith(kErrorAlreadyExists);
     return Posix::FailWithErrno();
+  }
+  SetLastError(kErrorSuccess);
+  return true;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  if (FaultInjected(FaultOperation::ReplaceFile)) return false;
+  std::optional<std::string> hostFrom = Posix::ToHostPath(from);
+  if (!hostFrom) return false;
+  std::optional<std::string> hostTo = Posix::ToHostPath(to);
+  if (!hostTo) return false;
+  struct stat info;
+  // As MoveFileEx: a folder is never replaced.
+  if (lstat(hostTo->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Posix::FailWith(kErrorAccessDenied);
+  if (rename(hostFrom->c_str(), hostTo->c_str()) != 0) return Posix::FailWithErrno();
+  // Write-through: the new entry is durable before this returns.
+  std::size_t slash = hostTo->rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostTo->substr(0, slash);
+  int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    int result = fsync(descriptor);
+    int error = errno;
+    close(descriptor);
+    if (result != 0) {
+      errno = error;
+      return Posix::FailWithErrno();
+    }
   }
   SetLastError(kErrorSuccess);
   return true;

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,5 +187,10 @@ bool WaitProcess(Handle process, std::uint32_t& exitCode) {
 }
 
 void CloseProcess(Handle process) { delete static_cast<Process*>(process); }
+
+void EndProcessAbruptly() {
+  kill(getpid(), SIGKILL);
+  _exit(137);
+}
 
 }  // namespace Tsumiki::Platform

@@ -1,16 +1,20 @@
 #include "platform/file.h"
 
+#include "platform/fault_injection.h"
 #include "platform/win32/windows_api.h"
 
 namespace Tsumiki::Platform {
 
 Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t share,
                   std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
+  if (FaultInjected(FaultOperation::CreateFile)) return nullptr;
   return Win32::FromWin32(
       ::CreateFileA(name.c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
 }
 
 bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read) {
+  read = 0;
+  if (FaultInjected(FaultOperation::ReadFile)) return false;
   DWORD got = 0;
   BOOL ok = ::ReadFile(file, buffer, size, &got, nullptr);
   read = got;
@@ -18,6 +22,8 @@ bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read
 }
 
 bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t& written) {
+  written = 0;
+  if (FaultInjected(FaultOperation::WriteFile)) return false;
   DWORD put = 0;
   BOOL ok = ::WriteFile(file, buffer, size, &put, nullptr);
   written = put;
@@ -34,27 +40,51 @@ bool SetFilePointer(Handle file, std::int64_t offset, std::uint32_t origin, std:
 }
 
 bool GetFileSize(Handle file, std::uint64_t& size) {
+  if (FaultInjected(FaultOperation::GetFileSize)) return false;
   LARGE_INTEGER length;
   if (!::GetFileSizeEx(file, &length)) return false;
   size = static_cast<std::uint64_t>(length.QuadPart);
   return true;
 }
 
-bool SetEndOfFile(Handle file) { return ::SetEndOfFile(file) != FALSE; }
+bool SetEndOfFile(Handle file) {
+  if (FaultInjected(FaultOperation::SetEndOfFile)) return false;
+  return ::SetEndOfFile(file) != FALSE;
+}
+
+bool FlushFileBuffers(Handle file) {
+  if (FaultInjected(FaultOperation::FlushFileBuffers)) return false;
+  return ::FlushFileBuffers(file) != FALSE;
+}
 
 bool CloseFile(Handle file) { return ::CloseHandle(file) != FALSE; }
 
 std::uint32_t GetFileAttributes(const std::string& name) { return ::GetFileAttributesA(name.c_str()); }
 
 bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
+  if (FaultInjected(FaultOperation::SetFileAttributes)) return false;
   return ::SetFileAttributesA(name.c_str(), attributes) != FALSE;
 }
 
-bool DeleteFile(const std::string& name) { return ::DeleteFileA(name.c_str()) != FALSE; }
+bool DeleteFile(const std::string& name) {
+  if (FaultInjected(FaultOperation::DeleteFile)) return false;
+  return ::DeleteFileA(name.c_str()) != FALSE;
+}
 
-bool CreateDirectory(const std::string& name) { return ::CreateDirectoryA(name.c_str(), nullptr) != FALSE; }
+bool CreateDirectory(const std::string& name) {
+  if (FaultInjected(FaultOperation::CreateDirectory)) return false;
+  return ::CreateDirectoryA(name.c_str(), nullptr) != FALSE;
+}
 
-bool RemoveDirectory(const std::string& name) { return ::RemoveDirectoryA(name.c_str()) != FALSE; }
+bool RemoveDirectory(const std::string& name) {
+  if (FaultInjected(FaultOperation::RemoveDirectory)) return false;
+  return ::RemoveDirectoryA(name.c_str()) != FALSE;
+}
+
+bool SyncFolder(const std::string&) {
+  if (FaultInjected(FaultOperation::SyncFolder)) return false;
+  return true;
+}
 
 std::uint32_t SetErrorMode(std::uint32_t mode) { return ::SetErrorMode(mode); }
 

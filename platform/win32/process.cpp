@@ -87,4 +87,9 @@ void CloseProcess(Handle process) {
   if (process) ::CloseHandle(process);
 }
 
+void EndProcessAbruptly() {
+  ::TerminateProcess(::GetCurrentProcess(), 9);
+  for (;;) ::Sleep(INFINITE);
+}
+
 }  // namespace Tsumiki::Platform
