@@ -100,7 +100,7 @@ double TimeWorker(const std::string& scratch, const std::string& src, const std:
   if (!writeThrough) Shell("sync");
   double seconds = Seconds(Clock::now() - t0);
   if (helper.IsAborted()) std::fprintf(stderr, "the copy pass was aborted\n");
-  helper.CommitBackups();
+  helper.Commit();
   RemoveTree(dst);
   Shell("sync");
   return seconds;

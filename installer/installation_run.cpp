@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/appframe/app_initializer.h"
+#include "base/auxiliary/install_recovery.h"
 #include "base/auxiliary/path_text.h"
 #include "base/auxiliary/setup_helper2.h"
 #include "base/file/find_file.h"
@@ -14,6 +15,7 @@
 #include "installer/progress_dialog.h"
 #include "installer/progress_figures.h"
 #include "platform/file.h"
+#include "platform/error_text.h"
 #include "platform/find.h"
 
 namespace Tsumiki::Installer {
@@ -26,7 +28,6 @@ using Base::Auxiliary::CSetupHelper2;
 using Base::Auxiliary::FormatText;
 
 constexpr std::uint32_t kPollMilliseconds = 10;
-constexpr std::uint32_t kFileAttributeHidden = 0x2;
 
 std::uint64_t SizeOf(const Platform::FindData& data) {
   return (static_cast<std::uint64_t>(data.sizeHigh) << 32) | data.sizeLow;
@@ -63,6 +64,39 @@ struct ProgressView {
     if (chosen && chosen != currentPicture) ShowPicture(chosen);
   }
 };
+
+// Destroys the progress dialog and frees the pictures on every way out.
+class ViewCleanup {
+ public:
+  explicit ViewCleanup(ProgressView& view) : view_(view) {}
+  ~ViewCleanup() {
+    CloseDialog();
+    view_.pictures.Release();
+  }
+  ViewCleanup(const ViewCleanup&) = delete;
+  ViewCleanup& operator=(const ViewCleanup&) = delete;
+  void CloseDialog() {
+    if (view_.dialog) Platform::DestroyDialog(view_.dialog);
+    view_.dialog = nullptr;
+  }
+
+ private:
+  ProgressView& view_;
+};
+
+// The rollback branch: the worker stops and every noted change is undone.
+void RollBack(ProgressView& view, CSetupHelper2& worker, const std::string& destination) {
+  view.SetStatus("キャンセル処理");
+  PumpProgressMessages(view.dialog);
+  const bool whole = worker.Cancel();
+  Platform::Sleep(500);
+  if (!whole) Base::Auxiliary::ShowRollbackIncomplete(destination, view.dialog);
+}
+
+// The completion steps up to the commit; false (last error set) at the first
+// record that could not be written.
+bool CompleteInstallation(CSetupHelper2& worker, const InstallerArguments& arguments,
+                          const std::vector<std::string>& hideList);
 
 // The program and uninstaller the shortcuts point to: the product's record
 // after the merge (a base product's paths survive it); where that gives
@@ -111,16 +145,32 @@ void HideFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     std::uint32_t attributes = Platform::GetFileAttributes(path);
     if (attributes == Platform::kInvalidAttributes) continue;
-    Platform::SetFileAttributes(path, attributes | kFileAttributeHidden);
+    Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
   }
+}
+
+bool CompleteInstallation(CSetupHelper2& worker, const InstallerArguments& arguments,
+                          const std::vector<std::string>& hideList) {
+  Base::Auxiliary::SetupInformationRecord record;
+  record.Title = arguments[kProductTitle];
+  record.Directory = arguments[kDestinationFolder];
+  record.Flag = false;
+  HideFiles(hideList);
+  // Commit order: the copied files are durable, then the records, then the
+  // journal's commit mark; only then do the kept originals go.
+  if (!worker.MakeCopyDurable() || !worker.WriteSetupInformation(record)) return false;
+  MakeShortcuts(worker, arguments);
+  return worker.WriteUninstallRecord("uninstall.ini") && worker.Commit();
 }
 
 }  // namespace
 
 int RunInstallation(const InstallerArguments& arguments, const std::vector<std::string>& sourceFiles,
-                    const std::string& sourceFolder) {
+                    const std::string& sourceFolder, Base::Auxiliary::CInstallJournal& journal) {
   CSetupHelper2 worker;
+  worker.SetJournal(&journal);
   ProgressView view;
+  ViewCleanup cleanup(view);
   const bool withPictures = IsOn(arguments[kDialogStyle]);
 
   ProgressDialogProcedure procedure;
@@ -157,6 +207,8 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
     Base::File::CFindFile find;
     if (!find.Find(source, data)) {
       Platform::MessageBox(view.dialog, "ファイル情報の取得ができません。", "エラー", Platform::kMbIconError);
+      // Only the write test has touched the destination: undo it.
+      worker.Cancel();
       return 0;
     }
     total += SizeOf(data);
@@ -189,38 +241,30 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
   }
 
   if (!started || worker.IsAborted() || IsCancelRequested()) {
-    view.SetStatus("キャンセル処理");
-    PumpProgressMessages(view.dialog);
-    worker.Cancel();
-    Platform::Sleep(500);
-    Platform::DestroyDialog(view.dialog);
-    view.pictures.Release();
+    RollBack(view, worker, destination);
     return 0;
   }
 
   Platform::SetProgressPosition(view.dialog, IDC_PROGRESS, 1000);
   view.SetStatus("インストール後処理");
   PumpProgressMessages(view.dialog);
-  // The copy stands: the overwritten files kept aside for a rollback go.
-  worker.CommitBackups();
-
-  Base::Auxiliary::SetupInformationRecord record;
-  record.Title = arguments[kProductTitle];
-  record.Directory = destination;
-  record.Flag = false;
-  HideFiles(hideList);
-  worker.WriteSetupInformation(record);
-  MakeShortcuts(worker, arguments);
-  worker.WriteUninstallRecord("uninstall.ini");
+  if (!CompleteInstallation(worker, arguments, hideList)) {
+    const std::uint32_t error = Platform::GetLastError();
+    Platform::MessageBox(view.dialog,
+                         worker.GetFailedRecord() + "\n" + "インストール記録の書き込みに失敗しました。\n" +
+                             "WindowsError:" + Platform::SystemErrorText(error),
+                         "エラー", Platform::kMbIconError);
+    RollBack(view, worker, destination);
+    return 0;
+  }
   Platform::Sleep(1000);
-  Platform::DestroyDialog(view.dialog);
+  cleanup.CloseDialog();
 
   if (IsOn(CAppInitializer::GetArgument(kDialogStyle))) {
     ShowCompletionDialog(CAppInitializer::GetInstanceHandle());
   } else {
     Platform::MessageBox(nullptr, "インストールが正常に終了しました。", "正常終了", Platform::kMbIconInformation);
   }
-  view.pictures.Release();
   return 0;
 }
 

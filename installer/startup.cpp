@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/auxiliary/install_journal.h"
+#include "base/auxiliary/install_recovery.h"
 #include "base/auxiliary/path_text.h"
 #include "base/auxiliary/shell_helpers.h"
 #include "base/file/enum_filename.h"
@@ -15,6 +17,7 @@ namespace Tsumiki::Installer {
 
 namespace {
 
+using Base::Auxiliary::CInstallJournal;
 using Base::Auxiliary::CollapseBackslashes;
 using Base::Auxiliary::CreateDirectoryTree;
 
@@ -34,16 +37,19 @@ std::vector<std::string> EnumerateSource(const std::string& sourceFolder) {
   return files;
 }
 
-// Whether the first source file can be written at its destination. A file
-// the test creates is removed again, so a rollback finds the destination as
-// it was.
-bool TestWriteFirstFile(const std::string& source, const std::string& sourceFolder, const std::string& destination) {
+// Whether the first source file can be written at its destination. Folders
+// and a file the test creates are noted in the journal; the file goes again
+// at once, so a rollback finds the destination as it was.
+bool TestWriteFirstFile(CInstallJournal& journal, const std::string& source, const std::string& sourceFolder,
+                        const std::string& destination) {
   std::string relative = Base::Auxiliary::GetRelativePath(source, sourceFolder);
   std::string target = CollapseBackslashes(destination + "\\" + relative);
   std::string folder, file;
   Base::Auxiliary::SplitDirectoryFile(relative, folder, file);
-  if (!folder.empty()) CreateDirectoryTree(destination + "\\" + folder);
+  if (!folder.empty() && !Base::Auxiliary::CreateFoldersNoted(journal, CollapseBackslashes(destination + "\\" + folder)))
+    return false;
   const bool existed = Platform::GetFileAttributes(target) != Platform::kInvalidAttributes;
+  if (!existed && !journal.NoteFileCreated(target)) return false;
   Base::File::CFile test;
   if (!test.Create(target, false)) return false;
   test.Close();
@@ -53,10 +59,12 @@ bool TestWriteFirstFile(const std::string& source, const std::string& sourceFold
 
 // Whether the destination can be written when there is no source file: a
 // probe file under a name that is not taken is created and removed again.
-bool TestWriteProbe(const std::string& destination) {
+bool TestWriteProbe(CInstallJournal& journal, const std::string& destination) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string probe = CollapseBackslashes(destination + "\\" +
                                             Base::Auxiliary::FormatText("~installer_write_test%d.tmp", attempt));
+    if (Platform::GetFileAttributes(probe) != Platform::kInvalidAttributes) continue;
+    if (!journal.NoteFileCreated(probe)) return false;
     Platform::Handle handle = Platform::CreateFile(probe, Platform::kGenericRead | Platform::kGenericWrite,
                                                    Platform::kShareNone, Platform::kCreateNew, 0);
     if (handle) {
@@ -67,6 +75,45 @@ bool TestWriteProbe(const std::string& destination) {
     if (Platform::GetLastError() != Platform::kErrorFileExists) return false;
   }
   return false;
+}
+
+// Removes folders made for a journal that could not be begun, deepest first.
+void RemoveFolders(const std::vector<std::string>& outermostFirst) {
+  for (auto folder = outermostFirst.rbegin(); folder != outermostFirst.rend(); ++folder)
+    Platform::RemoveDirectory(*folder);
+}
+
+// The elevated instance's work: the destination made and tested under a
+// journal, then the run. Every way out leaves it committed or rolled back.
+int InstallUnderJournal(const InstallerArguments& arguments, const std::vector<std::string>& files,
+                        const std::string& sourceFolder) {
+  const std::string& destination = arguments[kDestinationFolder];
+  const std::vector<std::string> created = Base::Auxiliary::MissingFolders(destination);
+  if (!CreateDirectoryTree(destination)) {
+    Relaunch(arguments);
+    return 0;
+  }
+  CInstallJournal journal;
+  if (!journal.Begin(destination, created, Base::Auxiliary::InstallationRecordFiles(destination))) {
+    RemoveFolders(created);
+    Relaunch(arguments);
+    return 0;
+  }
+  const bool writable = files.empty() ? TestWriteProbe(journal, destination)
+                                      : TestWriteFirstFile(journal, files[0], sourceFolder, destination);
+  if (!writable) {
+    if (!journal.RollBack()) {
+      Base::Auxiliary::ShowRollbackIncomplete(destination, nullptr);
+      return 0;
+    }
+    Relaunch(arguments);
+    return 0;
+  }
+  RunInstallation(arguments, files, sourceFolder, journal);
+  // A run that neither committed nor rolled back (it ended early) is undone.
+  if (journal.IsBegun() && !journal.IsSettled() && !journal.RollBack())
+    Base::Auxiliary::ShowRollbackIncomplete(destination, nullptr);
+  return 0;
 }
 
 }  // namespace
@@ -90,18 +137,9 @@ int RunStartup(const InstallerArguments& arguments) {
     return 0;
   }
 
-  const std::string& destination = arguments[kDestinationFolder];
-  if (!CreateDirectoryTree(destination)) {
-    Relaunch(arguments);
-    return 0;
-  }
-  const bool writable =
-      files.empty() ? TestWriteProbe(destination) : TestWriteFirstFile(files[0], sourceFolder, destination);
-  if (!writable) {
-    Relaunch(arguments);
-    return 0;
-  }
-  return RunInstallation(arguments, files, sourceFolder);
+  // An installation here that was interrupted is finished first.
+  if (!Base::Auxiliary::RecoverInterruptedInstallation(arguments[kDestinationFolder], nullptr)) return 0;
+  return InstallUnderJournal(arguments, files, sourceFolder);
 }
 
 }  // namespace Tsumiki::Installer

@@ -80,6 +80,13 @@ bool ParseFaultPlan(const std::string& text, FaultPlan& plan) {
   if (!FaultOperationFromName(text.substr(0, first), parsed.operation)) return false;
   std::string call = text.substr(first + 1, second - first - 1);
   std::string what = text.substr(second + 1);
+  std::size_t third = what.find(':');
+  if (third != std::string::npos) {
+    std::string times = what.substr(third + 1);
+    what.erase(third);
+    if (times.empty() || times.size() > 9 || times.find_first_not_of("0123456789") != std::string::npos) return false;
+    parsed.times = static_cast<std::uint32_t>(std::strtoul(times.c_str(), nullptr, 10));
+  }
   if (call.empty() || call.size() > 9 || call.find_first_not_of("0123456789") != std::string::npos) return false;
   parsed.call = static_cast<std::uint32_t>(std::strtoul(call.c_str(), nullptr, 10));
   if (what == "crash") {
@@ -98,7 +105,8 @@ bool FaultInjected(FaultOperation operation) {
   State& state = Shared();
   if (!state.armed.load(std::memory_order_relaxed)) return false;
   const std::uint32_t call = ++state.calls[static_cast<unsigned>(operation)];
-  if (operation != state.plan.operation || call != state.plan.call) return false;
+  const FaultPlan& plan = state.plan;
+  if (operation != plan.operation || plan.call == 0 || call < plan.call || call - plan.call >= plan.times) return false;
   state.fired = true;
   if (state.plan.action == FaultAction::Crash) EndProcessAbruptly();
   SetLastError(state.plan.error);

@@ -34,6 +34,9 @@ struct FaultPlan {
   FaultOperation operation = FaultOperation::CreateFile;
   // 1 for the first call after arming; 0 only counts calls.
   std::uint32_t call = 0;
+  // How many calls in a row fail from there (a file layer that tries a read
+  // or write again sees a lasting fault only with several).
+  std::uint32_t times = 1;
   std::uint32_t error = 0;
   FaultAction action = FaultAction::Fail;
 };
@@ -50,7 +53,8 @@ bool FaultFired();
 // The operation's name as TSUMIKI_FAULT spells it, and back.
 const char* FaultOperationName(FaultOperation operation);
 bool FaultOperationFromName(const std::string& name, FaultOperation& operation);
-// Reads "<operation>:<call>:<error or crash>"; false for anything else.
+// Reads "<operation>:<call>:<error or crash>[:<times>]"; false for anything
+// else.
 bool ParseFaultPlan(const std::string& text, FaultPlan& plan);
 
 // Called by the backends at the start of each operation: true when this call

@@ -2,6 +2,7 @@
 // product located, then installer after the user's confirmation (or the menu
 // road when no box can be shown).
 #include "base/appframe/app_initializer.h"
+#include "base/auxiliary/install_recovery.h"
 #include "base/thread/mutex.h"
 #include "base/thread/single_app.h"
 #include "platform/dialog.h"
@@ -35,6 +36,9 @@ void RunSetup() {
                          "エラー", Platform::kMbOk | Platform::kMbIconError);
     return;
   }
+  // An installation into the base product's folder that was interrupted is
+  // finished before anything is asked.
+  if (!Base::Auxiliary::RecoverInterruptedInstallation(values.destination, nullptr)) return;
   if (Setup::Confirm(script, values) == Setup::ConfirmationAnswer::kNotShown) Setup::RunMenuLoop(script, values);
 }
 

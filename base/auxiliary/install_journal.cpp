@@ -5,6 +5,7 @@
 
 #include "base/auxiliary/path_text.h"
 #include "platform/file.h"
+#include "platform/find.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
@@ -193,6 +194,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
+std::vector<std::string> MissingFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (std::string current = folder; !current.empty() && !IsDriveItself(current);) {
+    if (Exists(current)) break;
+    missing.insert(missing.begin(), current);
+    std::string parent = GetParentDirectory(current);
+    if (parent == current) break;
+    current = parent;
+  }
+  return missing;
+}
+
+bool CreateFoldersNoted(CInstallJournal& journal, const std::string& folder) {
+  for (const std::string& missing : MissingFolders(folder)) {
+    if (!journal.NoteFolderCreated(missing)) return false;
+    if (!Platform::CreateDirectory(missing) && Platform::GetLastError() != Platform::kErrorAlreadyExists) return false;
+  }
+  return true;
+}
+
 std::string FormatJournalEntry(const JournalEntry& entry) {
   std::string line(1, static_cast<char>(entry.kind));
   switch (entry.kind) {
@@ -282,23 +303,7 @@ bool CInstallJournal::Begin(const std::string& installDirectory, const std::vect
             written == header.size();
   for (const std::string& folder : createdFolders)
     ok = ok && Append({JournalEntry::kFolderCreated, folder, "", -1, 0}, false);
-  for (const std::string& record : records) {
-    if (!ok) break;
-    const std::uint32_t attributes = Platform::GetFileAttributes(record);
-    std::int64_t length = -1;
-    if (attributes != Platform::kInvalidAttributes) {
-      Platform::Handle file =
-          Platform::CreateFile(record, Platform::kGenericRead, Platform::kShareRead | Platform::kShareWrite,
-                               Platform::kOpenExisting, 0);
-      std::uint64_t size = 0;
-      ok = file && Platform::GetFileSize(file, size);
-      if (file) Platform::CloseFile(file);
-      length = static_cast<std::int64_t>(size);
-    }
-    ok = ok && Append({JournalEntry::kRecordLength, record, "", length,
-                       attributes == Platform::kInvalidAttributes ? 0 : attributes},
-                      false);
-  }
+  for (const std::string& record : records) ok = ok && NoteRecordState(record);
   ok = ok && Platform::FlushFileBuffers(file_) && Platform::SyncFolder(installDirectory);
   if (!ok) {
     const std::uint32_t error = Platform::GetLastError();
@@ -342,6 +347,25 @@ bool CInstallJournal::NoteRecordLength(const std::string& file, std::int64_t len
   return Append({JournalEntry::kRecordLength, file, "", length, attributes}, true);
 }
 
+bool CInstallJournal::NoteRecordState(const std::string& record) {
+  for (const JournalEntry& entry : entries_)
+    if (entry.kind == JournalEntry::kRecordLength && entry.path == record) return true;
+  // Read from the folder's entry: no open, so a reader holding the file
+  // without sharing does not stop the note.
+  const std::uint32_t attributes = Platform::GetFileAttributes(record);
+  std::int64_t length = -1;
+  if (attributes != Platform::kInvalidAttributes) {
+    Platform::FindData data;
+    Platform::Handle search = Platform::FindFirstFile(record, data);
+    if (!search) return false;
+    Platform::FindClose(search);
+    length = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.sizeHigh) << 32) | data.sizeLow);
+  }
+  return Append({JournalEntry::kRecordLength, record, "", length,
+                 attributes == Platform::kInvalidAttributes ? 0 : attributes},
+                file_ != nullptr);
+}
+
 bool CInstallJournal::NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes) {
   return Append({JournalEntry::kReplaced, file, kept, -1, attributes}, true);
 }
@@ -355,7 +379,9 @@ bool CInstallJournal::Created(const std::string& path) const {
 }
 
 bool CInstallJournal::Commit() {
+  if (committed_) return true;
   if (!Append({JournalEntry::kCommitted, "", "", -1, 0}, true)) return false;
+  committed_ = true;
   FinishCommit();
   return true;
 }
@@ -371,7 +397,11 @@ bool CInstallJournal::FinishCommit() {
   return all;
 }
 
-bool CInstallJournal::RollBack() { return UndoAll(); }
+bool CInstallJournal::RollBack() {
+  if (committed_) return false;
+  rollBackTried_ = true;
+  return UndoAll();
+}
 
 bool CInstallJournal::UndoAll() {
   bool all = true;

@@ -46,6 +46,15 @@ bool ParseJournalEntry(const std::string& line, JournalEntry& entry);
 // one (a torn last line is the step that never started).
 std::vector<JournalEntry> ParseJournal(const std::string& bytes);
 
+class CInstallJournal;
+
+// The folders of a path that do not exist yet, outermost first, never a
+// drive itself.
+std::vector<std::string> MissingFolders(const std::string& folder);
+// Creates a folder and every missing folder above it, each noted in the
+// journal first. False (last error set) when one cannot be made.
+bool CreateFoldersNoted(CInstallJournal& journal, const std::string& folder);
+
 class CInstallJournal {
  public:
   // A journal in memory only, until Begin.
@@ -74,6 +83,9 @@ class CInstallJournal {
   // A record file about to grow: its length and attributes now (length -1:
   // absent).
   bool NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes);
+  // The same with the length and attributes the file has now, unless the
+  // file is noted already.
+  bool NoteRecordState(const std::string& file);
   // A record file about to be replaced whole; `kept` already holds its old
   // bytes, on stable storage.
   bool NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes);
@@ -84,6 +96,9 @@ class CInstallJournal {
   // kept originals and the journal. False when the mark could not be
   // written: nothing is committed and a rollback is still possible.
   bool Commit();
+  bool IsCommitted() const { return committed_; }
+  // Committed, or a rollback was tried: the run has decided.
+  bool IsSettled() const { return committed_ || rollBackTried_; }
   // Undoes every noted step, newest first, and removes the journal. False
   // when a step could not be undone: the journal then stays (the next start
   // finishes the rollback).
@@ -106,6 +121,8 @@ class CInstallJournal {
   std::string path_;
   Platform::Handle file_ = nullptr;
   std::vector<JournalEntry> entries_;
+  bool committed_ = false;
+  bool rollBackTried_ = false;
 };
 
 }  // namespace Tsumiki::Base::Auxiliary

@@ -157,6 +157,10 @@ std::string GetRelativePath(const std::string& path, const std::string& base) {
   return skip < path.size() ? path.substr(skip) : std::string();
 }
 
+bool IsDriveItself(const std::string& path) {
+  return (path.size() == 2 || (path.size() == 3 && path[2] == '\\')) && path[1] == ':';
+}
+
 std::string GetDriveRoot(const std::string& path) {
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) return std::string();
   return path.substr(0, 2) + "\\";

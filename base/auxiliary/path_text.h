@@ -28,6 +28,8 @@ void SplitNameExtension(const std::string& path, std::string& name, std::string&
 void SplitDirectoryFile(const std::string& path, std::string& folder, std::string& file);
 std::string GetRelativePath(const std::string& path, const std::string& base);
 std::string GetDriveRoot(const std::string& path);
+// "X:" or "X:\": a drive itself, never a folder one makes or removes.
+bool IsDriveItself(const std::string& path);
 
 std::string IntToText(int number);
 int TextToInt(const std::string& text);

@@ -46,6 +46,36 @@ bool IsRetry(int answer) { return answer == Platform::kIdRetry; }
 
 std::string WindowsError(std::uint32_t code) { return "WindowsError:" + Platform::SystemErrorText(code); }
 
+// A free name beside a file for keeping its original.
+std::string KeptCopyName(const std::string& file) {
+  for (unsigned n = 0;; ++n) {
+    std::string kept = file + ".tsumiki-backup-" + std::to_string(n);
+    if (Platform::GetFileAttributes(kept) == Platform::kInvalidAttributes || n >= 1000) return kept;
+  }
+}
+
+// Creates a file with exactly these bytes on stable storage.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericRead | Platform::kGenericWrite,
+                                               Platform::kShareNone, Platform::kCreateAlways, 0);
+  if (!file) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    std::uint32_t written = 0;
+    ok = Platform::WriteFile(file, bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done), written);
+    if (ok && written == 0) {
+      Platform::SetLastError(Platform::kErrorDiskFull);
+      ok = false;
+    }
+    done += written;
+  }
+  ok = ok && Platform::FlushFileBuffers(file);
+  const std::uint32_t error = Platform::GetLastError();
+  Platform::CloseFile(file);
+  Platform::SetLastError(error);
+  return ok;
+}
+
 }  // namespace
 
 bool CUniqueTextList::Add(const std::string& text) {
@@ -94,7 +124,6 @@ void CSetupHelper2::Reset() {
   uninstallFiles_.Clear();
   uninstallDirectories_.Clear();
   written_.clear();
-  movedAside_.clear();
 }
 
 void CSetupHelper2::SetOwnerWindow(Platform::WindowHandle window) {
@@ -139,14 +168,19 @@ void CSetupHelper2::SetWriteThrough(bool on) {
   writeThrough_ = on;
 }
 
+void CSetupHelper2::SetJournal(CInstallJournal* journal) {
+  CCriticalLock lock(&lock_);
+  journal_ = journal ? journal : &ownJournal_;
+}
+
 std::vector<std::string> CSetupHelper2::FoldersBelowInstall(const std::string& destination) {
   std::vector<std::string> folders;
   std::string folder, file;
   SplitDirectoryFile(destination, folder, file);
-  while (!folder.empty() && folder != installDirectory_) {
+  // A destination outside the installation folder ends below its drive.
+  while (!folder.empty() && folder != installDirectory_ && !IsDriveItself(folder)) {
     folders.push_back(folder);
     std::string parent = GetParentDirectory(folder);
-    // A destination outside the installation folder ends at its drive.
     if (parent == folder) break;
     folder = parent;
   }
@@ -229,37 +263,99 @@ void CSetupHelper2::ThreadProc() {
 bool CSetupHelper2::PrepareDestination(const std::string& destination) {
   if (written_.count(destination)) return true;
   const std::uint32_t attributes = Platform::GetFileAttributes(destination);
-  if (attributes == Platform::kInvalidAttributes || (attributes & Platform::kAttributeDirectory)) {
-    // Nothing there (or a folder, which creation will refuse).
-    return true;
+  if (attributes == Platform::kInvalidAttributes) {
+    if (!journal_->NoteFileCreated(destination)) return false;
+  } else if (!(attributes & Platform::kAttributeDirectory)) {
+    // The old file is kept under a free name in the same folder until the
+    // installation commits or is rolled back; a rename keeps it whole.
+    const std::string kept = KeptCopyName(destination);
+    if (!journal_->NoteMovedAside(destination, kept) || !Platform::MoveFile(destination, kept)) return false;
   }
-  // The old file is kept under a free name in the same folder until the
-  // installation completes or is rolled back.
-  for (unsigned n = 0;; ++n) {
-    const std::string backup = destination + ".tsumiki-backup-" + std::to_string(n);
-    if (Platform::MoveFile(destination, backup)) {
-      movedAside_.push_back({destination, backup, attributes});
-      written_.insert(destination);
-      return true;
-    }
-    const std::uint32_t error = Platform::GetLastError();
-    if ((error != Platform::kErrorAlreadyExists && error != Platform::kErrorFileExists) || n >= 1000) {
-      Platform::SetLastError(error);
-      return false;
-    }
+  // A folder in the way stays; creating the file fails on it.
+  written_.insert(destination);
+  return true;
+}
+
+bool CSetupHelper2::MakeFolders(const std::string& folder) { return CreateFoldersNoted(*journal_, folder); }
+
+CSetupHelper2::Step CSetupHelper2::RetryOrAbort(Platform::WindowHandle owner, const std::string& text,
+                                                const char* caption) {
+  if (IsRetry(Platform::MessageBox(owner, text, caption, Platform::kMbIconError | Platform::kMbRetryCancel)))
+    return Step::kRetry;
+  {
+    CCriticalLock lock(&lock_);
+    aborted_ = true;
   }
+  RequestStop();
+  return Step::kAbort;
+}
+
+CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base, std::vector<char>& buffer,
+                                           std::uint64_t& size) {
+  Platform::WindowHandle owner;
+  std::string currentFile, currentDestination;
+  File::CFileWin32 source;
+  File::CFileWin32 destination;
+  {
+    CCriticalLock lock(&lock_);
+    owner = ownerWindow_;
+    destination.SetWriteThrough(writeThrough_);
+    currentFile_ = JoinEntry(sourceDirectory_, sourceList_[index]);
+    currentDestination_ = JoinEntry(installDirectory_, copyList_[index]);
+    currentFile = currentFile_;
+    currentDestination = currentDestination_;
+    copiedSize_ = base;
+  }
+  // Opening, noting and moving happen outside the lock: the main thread's
+  // accessors never wait for the disk.
+  std::uint32_t error = Platform::kErrorSuccess;
+  if (source.Open(currentFile)) {
+    std::string folder, name;
+    SplitDirectoryFile(currentDestination, folder, name);
+    if (!MakeFolders(folder) || !PrepareDestination(currentDestination) ||
+        !destination.Create(currentDestination, true))
+      error = Platform::GetLastError();
+  } else {
+    error = Platform::GetLastError();
+  }
+  if (!source.IsOpen() || !destination.IsOpen()) {
+    // An earlier installation hides some files: unhide and try again. Only a
+    // file this copy made can be in the way here; an original is moved aside.
+    const std::uint32_t attributes = Platform::GetFileAttributes(currentDestination);
+    if (source.IsOpen() && written_.count(currentDestination) && attributes != Platform::kInvalidAttributes &&
+        (attributes & Platform::kAttributeHidden) && !(attributes & Platform::kAttributeDirectory) &&
+        Platform::SetFileAttributes(currentDestination, attributes & ~Platform::kAttributeHidden))
+      return Step::kRetry;
+    return RetryOrAbort(nullptr,
+                        currentFile + "\n" + "ファイル読み込みに失敗しました。[Error::CreateFile]\n" + WindowsError(error),
+                        source.IsOpen() ? "FileCreateError" : "FileLoadError");
+  }
+  if (!source.GetSize64(size))
+    return RetryOrAbort(owner, "ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError");
+  for (std::uint64_t offset = 0; IsRunning() && offset < size;) {
+    const std::uint32_t block = size - offset < kBlockSize ? static_cast<std::uint32_t>(size - offset) : kBlockSize;
+    if (!source.Read(buffer.data(), block))
+      return RetryOrAbort(owner,
+                          currentFile + "\n" + "ファイル読み込みに失敗しました。[Error::ReadFile]\n" +
+                              WindowsError(Platform::GetLastError()),
+                          "ReadFileError");
+    if (!destination.Write(buffer.data(), block))
+      return RetryOrAbort(owner,
+                          "ファイル書き込みに失敗しました。[Error::WriteFile]\n" + WindowsError(Platform::GetLastError()),
+                          "WriteFileError");
+    offset += block;
+    CCriticalLock lock(&lock_);
+    copiedSize_ = base + offset;
+  }
+  return Step::kDone;
 }
 
 void CSetupHelper2::CopyFiles() {
   std::vector<char> buffer(kBlockSize);
   std::uint64_t base = 0;
-  Platform::WindowHandle owner;
   std::size_t pairs;
-  bool writeThrough;
   {
     CCriticalLock lock(&lock_);
-    owner = ownerWindow_;
-    writeThrough = writeThrough_;
     // The two lists are walked in step; a shorter source list ends the walk.
     pairs = std::min(copyList_.size(), sourceList_.size());
   }
@@ -267,149 +363,59 @@ void CSetupHelper2::CopyFiles() {
     if (!IsRunning()) {
       CCriticalLock lock(&lock_);
       aborted_ = true;
-      break;
+      return;
     }
-    bool leaveWalk = false;
-    for (;;) {  // one attempt at the pair; Retry comes back here
-      File::CFileWin32 source;
-      File::CFileWin32 destination;
-      destination.SetWriteThrough(writeThrough);
-      std::string currentFile, currentDestination;
-      std::uint32_t error = Platform::kErrorSuccess;
-      {
-        CCriticalLock lock(&lock_);
-        currentFile_ = JoinEntry(sourceDirectory_, sourceList_[i]);
-        currentDestination_ = JoinEntry(installDirectory_, copyList_[i]);
-        currentFile = currentFile_;
-        currentDestination = currentDestination_;
-        if (source.Open(currentFile)) {
-          std::string folder, name;
-          SplitDirectoryFile(currentDestination, folder, name);
-          CreateDirectoryTree(folder);
-          if (PrepareDestination(currentDestination) && destination.Create(currentDestination, true))
-            written_.insert(currentDestination);
-        }
-        error = Platform::GetLastError();
-      }
-      if (!source.IsOpen() || !destination.IsOpen()) {
-        // An earlier installation hides some files: unhide and try again.
-        const std::uint32_t attributes = Platform::GetFileAttributes(currentDestination);
-        if (attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeHidden) &&
-            Platform::SetFileAttributes(currentDestination, attributes & ~Platform::kAttributeHidden))
-          continue;
-        const int answer = Platform::MessageBox(
-            nullptr, currentFile + "\n" + "ファイル読み込みに失敗しました。[Error::CreateFile]\n" + WindowsError(error),
-            source.IsOpen() ? "FileCreateError" : "FileLoadError", Platform::kMbIconError | Platform::kMbRetryCancel);
-        if (IsRetry(answer)) continue;
-        CCriticalLock lock(&lock_);
-        aborted_ = true;
-        leaveWalk = true;
-        break;
-      }
-
-      std::uint64_t size = 0;
-      if (!source.GetSize64(size)) {
-        const int answer = Platform::MessageBox(owner, "ファイル情報読み込みに失敗しました。[Error::GetFileSize]",
-                                                "GetFileSizeError", Platform::kMbIconError | Platform::kMbRetryCancel);
-        if (IsRetry(answer)) continue;
-        CCriticalLock lock(&lock_);
-        aborted_ = true;
-        leaveWalk = true;
-        break;
-      }
-
-      bool again = false;
-      std::uint64_t offset = 0;
-      while (IsRunning() && offset < size) {
-        const std::uint32_t block =
-            size - offset < kBlockSize ? static_cast<std::uint32_t>(size - offset) : kBlockSize;
-        int answer = 0;
-        if (!source.Read(buffer.data(), block)) {
-          error = Platform::GetLastError();
-          answer = Platform::MessageBox(
-              owner, currentFile + "\n" + "ファイル読み込みに失敗しました。[Error::ReadFile]\n" + WindowsError(error),
-              "ReadFileError", Platform::kMbIconError | Platform::kMbRetryCancel);
-        } else if (!destination.Write(buffer.data(), block)) {
-          error = Platform::GetLastError();
-          answer = Platform::MessageBox(owner, "ファイル書き込みに失敗しました。[Error::WriteFile]\n" + WindowsError(error),
-                                        "WriteFileError", Platform::kMbIconError | Platform::kMbRetryCancel);
-        } else {
-          CCriticalLock lock(&lock_);
-          offset += block;
-          copiedSize_ = base + offset;
-          continue;
-        }
-        if (IsRetry(answer)) {
-          again = true;
-        } else {
-          {
-            CCriticalLock lock(&lock_);
-            aborted_ = true;
-          }
-          RequestStop();
-          leaveWalk = true;
-        }
-        break;
-      }
-      if (again) {
-        CCriticalLock lock(&lock_);
-        copiedSize_ = base;
-        continue;
-      }
-      if (!leaveWalk) {
-        CCriticalLock lock(&lock_);
-        base += size;
-      }
-      break;
+    Step step;
+    std::uint64_t size = 0;
+    while ((step = CopyOne(i, base, buffer, size)) == Step::kRetry) {
     }
-    if (leaveWalk) break;
+    if (step == Step::kAbort) return;
+    base += size;
   }
 }
 
-void CSetupHelper2::Cancel() {
+bool CSetupHelper2::Cancel() {
   {
     CCriticalLock lock(&lock_);
     aborted_ = true;
   }
   Terminate();
   CCriticalLock lock(&lock_);
-  // Only what this copy wrote goes; a file that was there before comes back.
-  for (const std::string& entry : copyList_) {
-    if (entry.empty()) continue;
-    const std::string destination = JoinEntry(installDirectory_, entry);
-    if (written_.count(destination)) Platform::DeleteFile(destination);
-  }
-  for (const MovedAside& moved : movedAside_) {
-    if (Platform::MoveFile(moved.backup, moved.destination))
-      Platform::SetFileAttributes(moved.destination, moved.attributes);
-  }
-  movedAside_.clear();
   written_.clear();
-
-  std::vector<std::string> folders;
-  std::unordered_set<std::string> collected;
-  for (const std::string& entry : copyList_) {
-    if (entry.empty()) continue;
-    for (const std::string& folder : FoldersBelowInstall(JoinEntry(installDirectory_, entry)))
-      if (collected.insert(folder).second) folders.push_back(folder);
-  }
-  // Deepest first: a longer path is never the parent of a shorter one.
-  std::stable_sort(folders.begin(), folders.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) Platform::RemoveDirectory(folder);
-  RemoveEmptyDirectory(installDirectory_);
+  // The setup-information file goes back to its old bytes (or away): this
+  // worker's handle, which shares nothing, must not be in the way.
+  setupInformation_.Close();
+  return journal_->RollBack();
 }
 
-bool CSetupHelper2::CommitBackups() {
+bool CSetupHelper2::MakeCopyDurable() {
   CCriticalLock lock(&lock_);
-  bool all = true;
-  for (const MovedAside& moved : movedAside_) {
-    // A read-only or hidden copy is cleared first so that it can go.
-    Platform::SetFileAttributes(moved.backup, Platform::kAttributeNormal);
-    if (!Platform::DeleteFile(moved.backup)) all = false;
+  // Every folder that gained an entry: the parents of the folders made and
+  // the folders of the files made or replaced.
+  std::unordered_set<std::string> folders;
+  for (const JournalEntry& entry : journal_->Entries()) {
+    if (entry.kind != JournalEntry::kFolderCreated && entry.kind != JournalEntry::kFileCreated &&
+        entry.kind != JournalEntry::kMovedAside)
+      continue;
+    std::string folder, name;
+    SplitDirectoryFile(entry.path, folder, name);
+    if (!folder.empty()) folders.insert(folder);
   }
-  movedAside_.clear();
-  return all;
+  for (const std::string& folder : folders) {
+    if (!Platform::SyncFolder(folder)) {
+      failedRecord_ = folder;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CSetupHelper2::Commit() {
+  CCriticalLock lock(&lock_);
+  written_.clear();
+  if (journal_->Commit()) return true;
+  failedRecord_ = CInstallJournal::PathIn(installDirectory_);
+  return false;
 }
 
 void CSetupHelper2::AddUninstallFile(const std::string& path) {
@@ -444,7 +450,8 @@ std::string CSetupHelper2::MakeSourcePath(const std::string& entry) {
 
 bool CSetupHelper2::CreateDesktopShortcut(const std::string& target, const std::string& name) {
   CCriticalLock lock(&lock_);
-  return CreateShortcut(target, CollapseBackslashes(File::GetDesktopPath() + "\\" + name + ".lnk"));
+  const std::string link = CollapseBackslashes(File::GetDesktopPath() + "\\" + name + ".lnk");
+  return PrepareDestination(link) && CreateShortcut(target, link);
 }
 
 void CSetupHelper2::AddDesktopShortcutToUninstall(const std::string& name) {
@@ -454,7 +461,7 @@ void CSetupHelper2::AddDesktopShortcutToUninstall(const std::string& name) {
 
 bool CSetupHelper2::CreateProgramsFolder(const std::string& name) {
   CCriticalLock lock(&lock_);
-  return CreateDirectoryTree(CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name));
+  return MakeFolders(CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name));
 }
 
 bool CSetupHelper2::CreateProgramsShortcut(const std::string& target, const std::string& name) {
@@ -462,8 +469,7 @@ bool CSetupHelper2::CreateProgramsShortcut(const std::string& target, const std:
   const std::string link = CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name + ".lnk");
   std::string folder, file;
   SplitDirectoryFile(link, folder, file);
-  CreateDirectoryTree(folder);
-  return CreateShortcut(target, link);
+  return MakeFolders(folder) && PrepareDestination(link) && CreateShortcut(target, link);
 }
 
 void CSetupHelper2::AddProgramsFolderToUninstall(const std::string& name) {
@@ -480,7 +486,12 @@ bool CSetupHelper2::WriteUninstallRecord(const std::string& fileName) {
   CCriticalLock lock(&lock_);
   const std::string path = GetUninstallRecordPath(installDirectory_, fileName);
   AddUninstallFile(path);
-  return AppendUninstallRecord(path, appName_, uninstallFiles_.Items(), uninstallDirectories_.Items());
+  failedRecord_ = path;
+  if (!journal_->NoteRecordState(path) ||
+      !AppendUninstallRecord(path, appName_, uninstallFiles_.Items(), uninstallDirectories_.Items()))
+    return false;
+  failedRecord_.clear();
+  return true;
 }
 
 bool CSetupHelper2::OpenSetupInformation() {
@@ -490,9 +501,47 @@ bool CSetupHelper2::OpenSetupInformation() {
                                   setupInformationDirectory_ + "\\Information.reg");
 }
 
+std::string CSetupHelper2::GetSetupInformationFilePath() const {
+  return setupInformationDirectory_.empty() ? std::string() : setupInformationDirectory_ + "\\Information.reg";
+}
+
+std::string CSetupHelper2::GetFailedRecord() {
+  CCriticalLock lock(&lock_);
+  return failedRecord_;
+}
+
 bool CSetupHelper2::WriteSetupInformation(const SetupInformationRecord& record) {
   CCriticalLock lock(&lock_);
-  return MergeSetupInformationRecord(setupInformation_, record);
+  const std::string path = GetSetupInformationFilePath();
+  failedRecord_ = path;
+  if (!setupInformation_.IsOpen()) {
+    Platform::SetLastError(Platform::kErrorInvalidHandle);
+    return false;
+  }
+  std::string bytes;
+  if (!ReadSetupInformationBytes(setupInformation_, bytes)) return false;
+  std::string merged = bytes;
+  if (!MergeSetupInformationBytes(merged, record)) return false;
+  const std::uint32_t attributes = Platform::GetFileAttributes(path);
+  if (attributes == Platform::kInvalidAttributes) return false;
+  // The old bytes are kept whole before the new file replaces them in one
+  // step: a reader sees the old file or the new one, never a mix.
+  const std::string kept = path + ".tsumiki-old";
+  const std::string fresh = path + ".tsumiki-new";
+  if (!journal_->NoteFileCreated(kept) || !WriteWholeFile(kept, bytes) ||
+      !journal_->NoteReplaced(path, kept, attributes) || !journal_->NoteFileCreated(fresh) ||
+      !WriteWholeFile(fresh, merged) || !Platform::SetFileAttributes(fresh, attributes | Platform::kAttributeHidden))
+    return false;
+  setupInformation_.Close();
+  const bool replaced = Platform::ReplaceFile(fresh, path);
+  const std::uint32_t error = Platform::GetLastError();
+  OpenSetupInformationFile(setupInformation_, setupInformationDirectory_, path);
+  if (!replaced) {
+    Platform::SetLastError(error);
+    return false;
+  }
+  failedRecord_.clear();
+  return true;
 }
 
 bool CSetupHelper2::FindSetupInformation(const std::string& title, SetupInformationRecord& record) {

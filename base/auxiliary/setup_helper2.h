@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/auxiliary/install_journal.h"
 #include "base/auxiliary/setup_information.h"
 #include "base/file/file_win32.h"
 #include "base/thread/critical_section.h"
@@ -55,6 +56,10 @@ class CSetupHelper2 : public Thread::CThread {
   // On by default: a file reported copied is on stable storage. Off only
   // for measuring what that costs.
   void SetWriteThrough(bool on);
+  // The journal every change of the destination and the records is noted in
+  // (the installation's, begun in its folder); without one, a journal in
+  // memory serves the rollback. Not owned.
+  void SetJournal(CInstallJournal* journal);
 
   // Builds the uninstall lists and starts the copy thread; whether the
   // thread was created.
@@ -65,14 +70,19 @@ class CSetupHelper2 : public Thread::CThread {
   std::uint64_t GetCopiedSize();
   std::uint64_t GetTotalSize();
 
-  // Stops the copy, deletes the copied files, puts back every file the copy
-  // had overwritten (content and attributes) and removes the folders left
-  // empty, deepest first.
-  void Cancel();
-  // On completion: deletes the copies of overwritten files kept for a
-  // rollback. After it, Cancel can no longer put them back.
-  // False when a kept copy could not be deleted (it stays beside the file).
-  bool CommitBackups();
+  // Stops the copy and undoes every noted change, newest first: files the
+  // installation made go, every original comes back as it was (bytes,
+  // attributes, times), the records get their old bytes, the folders it made
+  // go when empty. False when something could not be undone; the journal
+  // then stays for the next start to finish.
+  bool Cancel();
+  // Puts the copied files' folder entries on stable storage (their bytes
+  // already are), before the records are written.
+  bool MakeCopyDurable();
+  // The installation stands: marks the journal committed, then deletes the
+  // kept originals and the journal. False (nothing committed, a rollback
+  // still possible) when the mark could not be written.
+  bool Commit();
 
   void AddUninstallFile(const std::string& path);
   bool AddUninstallDirectory(const std::string& path);
@@ -90,33 +100,46 @@ class CSetupHelper2 : public Thread::CThread {
   void AddProgramsFolderToUninstall(const std::string& name);
   void AddProgramsShortcutToUninstall(const std::string& name);
 
-  // Appends one block to the uninstall record beside the installation folder.
+  // Appends one block to the uninstall record beside the installation
+  // folder, noted in the journal first. False (last error set, the file in
+  // GetFailedRecord) when it could not be written whole.
   bool WriteUninstallRecord(const std::string& fileName);
 
   bool OpenSetupInformation();
+  // Merges the record into a new setup-information file that replaces the
+  // old one in one step, its old bytes kept for a rollback. False (last
+  // error set, the file in GetFailedRecord) when it could not be written.
   bool WriteSetupInformation(const SetupInformationRecord& record);
+  std::string GetSetupInformationFilePath() const;
+  // The record file that the last failed write could not write.
+  std::string GetFailedRecord();
   bool FindSetupInformation(const std::string& title, SetupInformationRecord& record);
 
   CSetupHelper2(const CSetupHelper2&) = delete;
   CSetupHelper2& operator=(const CSetupHelper2&) = delete;
 
  private:
-  // An existing destination moved aside before it was overwritten.
-  struct MovedAside {
-    std::string destination;
-    std::string backup;
-    std::uint32_t attributes;
-  };
+  // What one file's copy came to.
+  enum class Step { kDone, kRetry, kAbort };
 
   void Reset();
   // The folders of a destination below the installation folder, deepest
   // first.
   std::vector<std::string> FoldersBelowInstall(const std::string& destination);
-  // Makes room for a new destination file: a file this copy has not written
-  // yet is moved aside. False (last error set) when it cannot be moved.
+  // Makes room for a new destination file, noted in the journal first: a
+  // file this copy has not written yet is moved aside, a missing one is
+  // noted as created. False (last error set) when that cannot be done.
   bool PrepareDestination(const std::string& destination);
+  // Creates a folder and every missing folder above it (not a drive),
+  // each noted in the journal first.
+  bool MakeFolders(const std::string& folder);
   // The walk over the copy list, pair by pair.
   void CopyFiles();
+  // One attempt at copying pair `index`; `size` is the source's size when done.
+  Step CopyOne(std::size_t index, std::uint64_t base, std::vector<char>& buffer, std::uint64_t& size);
+  // A refusal after a failed step: Retry, or Cancel (aborted, stop requested).
+  Step RetryOrAbort(Platform::WindowHandle owner, const std::string& text, const char* caption);
+  bool WriteSetupInformationFile(const std::string& path, const std::string& bytes, std::uint32_t attributes);
 
   Platform::WindowHandle ownerWindow_ = nullptr;
   std::string appName_;
@@ -133,10 +156,12 @@ class CSetupHelper2 : public Thread::CThread {
   bool writeThrough_ = true;
   CUniqueTextList uninstallFiles_;
   CUniqueTextList uninstallDirectories_;
-  // Destinations this copy wrote (or cleared by moving the old file aside):
-  // the only files a rollback deletes.
+  // Destinations this copy has prepared (noted as created, or the old file
+  // moved aside): written again on Retry without a second move.
   std::unordered_set<std::string> written_;
-  std::vector<MovedAside> movedAside_;
+  CInstallJournal ownJournal_;
+  CInstallJournal* journal_ = &ownJournal_;
+  std::string failedRecord_;
   std::string setupInformationDirectory_;
   File::CFileWin32 setupInformation_;
   Thread::CCriticalSection lock_;

@@ -67,10 +67,13 @@ bool CFileWin32::Read(void* buffer, std::uint32_t n) {
   if (!IsOpen() || !Position(start) || start > kLargest) return false;
   const std::uint32_t p0 = static_cast<std::uint32_t>(start);
   char* bytes = static_cast<char*>(buffer);
+  // The error of the failing call, kept across the seek back.
+  std::uint32_t error = Platform::kErrorSuccess;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::uint32_t total = 0;
     std::uint32_t got = 0;
     if (!Platform::ReadFile(handle_, bytes, n, got)) {
+      error = Platform::GetLastError();
       SeekTo(p0);
       continue;
     }
@@ -81,9 +84,11 @@ bool CFileWin32::Read(void* buffer, std::uint32_t n) {
       std::uint64_t position = 0, size = 0;
       if ((Position(position) && Platform::GetFileSize(handle_, size) && position == size) || got == 0) {
         SeekTo(p0);
+        Platform::SetLastError(Platform::kErrorHandleEof);
         return false;
       }
       if (!Platform::ReadFile(handle_, bytes + total, n - total, got)) {
+        error = Platform::GetLastError();
         failed = true;
         break;
       }
@@ -93,6 +98,7 @@ bool CFileWin32::Read(void* buffer, std::uint32_t n) {
     SeekTo(p0);
   }
   SeekTo(p0);
+  Platform::SetLastError(error);
   return false;
 }
 
@@ -101,17 +107,29 @@ bool CFileWin32::Write(const void* buffer, std::uint32_t n) {
   if (!IsOpen() || !Position(start) || start > kLargest) return false;
   const std::uint32_t p0 = static_cast<std::uint32_t>(start);
   const char* bytes = static_cast<const char*>(buffer);
+  // The error of the failing call, kept across the seek back; a write that
+  // takes nothing is a full disk.
+  std::uint32_t error = Platform::kErrorDiskFull;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::uint32_t total = 0;
     std::uint32_t put = 0;
     // A write of nothing reports 0 bytes and so fails, like any other.
-    while (Platform::WriteFile(handle_, bytes + total, n - total, put) && put != 0) {
+    for (;;) {
+      if (!Platform::WriteFile(handle_, bytes + total, n - total, put)) {
+        error = Platform::GetLastError();
+        break;
+      }
+      if (put == 0) {
+        error = Platform::kErrorDiskFull;
+        break;
+      }
       total += put;
       if (total >= n) return true;
     }
     SeekTo(p0);
   }
   SeekTo(p0);
+  Platform::SetLastError(error);
   return false;
 }
 

@@ -127,7 +127,7 @@ TEST_F(SetupHelper2, StartListsFilesInCopyOrderAndFoldersDeepestFirstThenTheInst
 
 // An absolute entry outside the installation folder never meets it: its
 // folders end at the drive instead of climbing for ever.
-TEST_F(SetupHelper2, EntryOutsideTheInstallationFolderEndsItsFoldersAtTheDrive) {
+TEST_F(SetupHelper2, EntryOutsideTheInstallationFolderEndsItsFoldersBelowTheDrive) {
   MessageBoxRecorder boxes({Platform::kIdOk});
   CSetupHelper2 helper(Info());
   Fill(helper, {tree_.Path("elsewhere\\e.txt")}, UINT64_MAX);
@@ -136,7 +136,9 @@ TEST_F(SetupHelper2, EntryOutsideTheInstallationFolderEndsItsFoldersAtTheDrive) 
   std::vector<std::string> folders = helper.GetUninstallDirectories();
   ASSERT_GE(folders.size(), 3u);
   EXPECT_EQ(folders.front(), tree_.Path("elsewhere"));
-  EXPECT_EQ(folders[folders.size() - 2].size(), 2u) << folders[folders.size() - 2];  // the drive, "X:"
+  // The climb stops below the drive: "X:" would name the current folder.
+  const std::string& top = folders[folders.size() - 2];
+  EXPECT_EQ(top.size() > 3 && top[1] == ':' && top[2] == '\\' && top.find('\\', 3) == std::string::npos, true) << top;
   EXPECT_EQ(folders.back(), Dst());
 }
 
@@ -452,7 +454,7 @@ TEST_F(SetupHelper2, RollbackPutsBackOverwrittenFilesAndCompletionDropsTheKeptCo
     ASSERT_EQ(helper.IsAborted(), !completed);
     EXPECT_EQ(ReadFileBytes(Dst("program.exe")), "new program");
     if (completed) {
-      EXPECT_TRUE(helper.CommitBackups());
+      EXPECT_TRUE(helper.Commit());
       EXPECT_EQ(ReadFileBytes(Dst("program.exe")), "new program");
       EXPECT_EQ(ReadFileBytes(Dst("later.txt")), "new later");
     } else {
