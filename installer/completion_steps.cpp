@@ -1,0 +1,83 @@
+#include "installer/completion_steps.h"
+
+#include <cstdint>
+
+#include "base/auxiliary/path_text.h"
+#include "installer/copy_plan.h"
+#include "platform/file.h"
+
+namespace Tsumiki::Installer {
+
+namespace {
+
+using Base::Auxiliary::CollapseBackslashes;
+using Base::Auxiliary::CSetupHelper2;
+
+// The program and uninstaller the shortcuts point to: the product's record
+// after the merge (a base product's paths survive it); where that gives
+// nothing, the destination joined with the program and uninstaller names.
+void ShortcutTargets(CSetupHelper2& worker, const InstallerArguments& arguments, std::string& program,
+                     std::string& uninstaller) {
+  Base::Auxiliary::SetupInformationRecord found;
+  if (worker.FindSetupInformation(arguments[kProductTitle], found)) {
+    program = found.ExecutePath;
+    uninstaller = found.UninstallPath;
+  }
+  const std::string& destination = arguments[kDestinationFolder];
+  if (program.empty()) program = CollapseBackslashes(destination + "\\" + arguments[kProgramFileName]);
+  if (uninstaller.empty()) uninstaller = CollapseBackslashes(destination + "\\" + arguments[kUninstallerName]);
+}
+
+void MakeShortcuts(CSetupHelper2& worker, const InstallerArguments& arguments) {
+  const bool desktop = IsOn(arguments[kDesktopShortcutFlag]);
+  const bool startMenu = IsOn(arguments[kStartMenuFlag]);
+  // A title that is no single file name would put links outside their folders.
+  if ((!desktop && !startMenu) || !IsUsableShortcutName(arguments[kProductTitle])) return;
+  std::string program, uninstaller;
+  ShortcutTargets(worker, arguments, program, uninstaller);
+  const std::string& title = arguments[kProductTitle];
+  if (desktop) {
+    worker.CreateDesktopShortcut(program, title);
+    worker.AddDesktopShortcutToUninstall(title);
+  }
+  if (startMenu) {
+    const std::string folder = "KOMUGI";
+    const std::string productFolder = "KOMUGI\\" + title;
+    const std::string programLink = productFolder + "\\" + title;
+    const std::string uninstallLink = programLink + "のアンインストール";
+    worker.CreateProgramsFolder(folder);
+    worker.CreateProgramsFolder(productFolder);
+    worker.CreateProgramsShortcut(program, programLink);
+    worker.CreateProgramsShortcut(uninstaller, uninstallLink);
+    worker.AddProgramsFolderToUninstall(folder);
+    worker.AddProgramsFolderToUninstall(productFolder);
+    worker.AddProgramsShortcutToUninstall(programLink);
+    worker.AddProgramsShortcutToUninstall(uninstallLink);
+  }
+}
+
+void HideFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::uint32_t attributes = Platform::GetFileAttributes(path);
+    if (attributes == Platform::kInvalidAttributes) continue;
+    Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
+  }
+}
+
+}  // namespace
+
+bool CompleteInstallation(CSetupHelper2& worker, const InstallerArguments& arguments,
+                          const std::vector<std::string>& hideList) {
+  Base::Auxiliary::SetupInformationRecord record;
+  record.Title = arguments[kProductTitle];
+  record.Directory = arguments[kDestinationFolder];
+  record.Flag = false;
+  HideFiles(hideList);
+  // Commit order: the copied files are durable, then the records, then the
+  // journal's commit mark; only then do the kept originals go.
+  if (!worker.MakeCopyDurable() || !worker.WriteSetupInformation(record)) return false;
+  MakeShortcuts(worker, arguments);
+  return worker.WriteUninstallRecord("uninstall.ini") && worker.Commit();
+}
+
+}  // namespace Tsumiki::Installer
