@@ -4,6 +4,7 @@
 
 #include "base/auxiliary/path_text.h"
 #include "installer/copy_plan.h"
+#include "platform/error_text.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Installer {
@@ -56,28 +57,46 @@ void MakeShortcuts(CSetupHelper2& worker, const InstallerArguments& arguments) {
   }
 }
 
-void HideFiles(const std::vector<std::string>& paths) {
+// Hides the files on the list; false (last error set) with the one that
+// could not be hidden.
+bool HideFiles(const std::vector<std::string>& paths, std::string& failed) {
   for (const std::string& path : paths) {
     std::uint32_t attributes = Platform::GetFileAttributes(path);
-    if (attributes == Platform::kInvalidAttributes) continue;
-    Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
+    if (attributes == Platform::kInvalidAttributes ||
+        !Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden)) {
+      failed = path;
+      return false;
+    }
   }
+  return true;
+}
+
+std::string FailureText(const std::string& file, const char* what) {
+  return file + "\n" + what + "\n" + "WindowsError:" + Platform::SystemErrorText(Platform::GetLastError());
 }
 
 }  // namespace
 
 bool CompleteInstallation(CSetupHelper2& worker, const InstallerArguments& arguments,
-                          const std::vector<std::string>& hideList) {
+                          const std::vector<std::string>& hideList, std::string& failure) {
   Base::Auxiliary::SetupInformationRecord record;
   record.Title = arguments[kProductTitle];
   record.Directory = arguments[kDestinationFolder];
   record.Flag = false;
-  HideFiles(hideList);
+  std::string hidden;
+  if (!HideFiles(hideList, hidden)) {
+    failure = FailureText(hidden, "ファイル属性の設定に失敗しました。[Error::SetFileAttributes]");
+    return false;
+  }
   // Commit order: the copied files are durable, then the records, then the
   // journal's commit mark; only then do the kept originals go.
-  if (!worker.MakeCopyDurable() || !worker.WriteSetupInformation(record)) return false;
-  MakeShortcuts(worker, arguments);
-  return worker.WriteUninstallRecord("uninstall.ini") && worker.Commit();
+  bool done = worker.MakeCopyDurable() && worker.WriteSetupInformation(record);
+  if (done) {
+    MakeShortcuts(worker, arguments);
+    done = worker.WriteUninstallRecord("uninstall.ini") && worker.Commit();
+  }
+  if (!done) failure = FailureText(worker.GetFailedRecord(), "インストール記録の書き込みに失敗しました。");
+  return done;
 }
 
 }  // namespace Tsumiki::Installer

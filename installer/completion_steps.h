@@ -11,10 +11,10 @@
 
 namespace Tsumiki::Installer {
 
-// False (last error set, the file in the worker's GetFailedRecord) at the
-// first step that could not be done; nothing is committed then, and the
-// worker's Cancel undoes everything.
+// False at the first step that could not be done, with the text of the box
+// that says which file and why; nothing is committed then, and the worker's
+// Cancel undoes everything.
 bool CompleteInstallation(Base::Auxiliary::CSetupHelper2& worker, const InstallerArguments& arguments,
-                          const std::vector<std::string>& hideList);
+                          const std::vector<std::string>& hideList, std::string& failure);
 
 }  // namespace Tsumiki::Installer

@@ -16,7 +16,6 @@
 #include "installer/progress_dialog.h"
 #include "installer/progress_figures.h"
 #include "platform/file.h"
-#include "platform/error_text.h"
 #include "platform/find.h"
 
 namespace Tsumiki::Installer {
@@ -179,12 +178,9 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
   Platform::SetProgressPosition(view.dialog, IDC_PROGRESS, 1000);
   view.SetStatus("インストール後処理");
   PumpProgressMessages(view.dialog);
-  if (!CompleteInstallation(worker, arguments, hideList)) {
-    const std::uint32_t error = Platform::GetLastError();
-    Platform::MessageBox(view.dialog,
-                         worker.GetFailedRecord() + "\n" + "インストール記録の書き込みに失敗しました。\n" +
-                             "WindowsError:" + Platform::SystemErrorText(error),
-                         "エラー", Platform::kMbIconError);
+  std::string failure;
+  if (!CompleteInstallation(worker, arguments, hideList, failure)) {
+    Platform::MessageBox(view.dialog, failure, "エラー", Platform::kMbIconError);
     RollBack(view, worker, destination);
     return 0;
   }

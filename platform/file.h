@@ -66,6 +66,9 @@ bool CloseFile(Handle file);
 // Attributes of a file or folder, or kInvalidAttributes with the last error.
 std::uint32_t GetFileAttributes(const std::string& name);
 bool SetFileAttributes(const std::string& name, std::uint32_t attributes);
+// SetFileTime of the last write only (a FILETIME count), the other times
+// untouched.
+bool SetLastWriteTime(const std::string& name, std::uint64_t fileTime);
 bool DeleteFile(const std::string& name);
 bool CreateDirectory(const std::string& name);
 bool RemoveDirectory(const std::string& name);

@@ -79,6 +79,25 @@ bool ParseNumber(const std::string& text, std::int64_t& value) {
   return value >= -1;
 }
 
+// Attributes (32 bits) and a last write time (a FILETIME count).
+bool ParseState(const std::string& attributes, const std::string& time, JournalEntry& entry) {
+  if (attributes.empty() || attributes.size() > 10 || time.empty() || time.size() > 20) return false;
+  if (attributes.find_first_not_of("0123456789") != std::string::npos ||
+      time.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long long a = std::strtoull(attributes.c_str(), nullptr, 10);
+  if (a > 0xFFFFFFFFull) return false;
+  entry.attributes = static_cast<std::uint32_t>(a);
+  entry.lastWriteTime = std::strtoull(time.c_str(), nullptr, 10);
+  return true;
+}
+
+// Puts back the attributes and the last write time a record file had.
+bool RestoreState(const JournalEntry& entry) {
+  return Platform::SetFileAttributes(entry.path, entry.attributes) &&
+         (entry.lastWriteTime == 0 || Platform::SetLastWriteTime(entry.path, entry.lastWriteTime));
+}
+
 bool Exists(const std::string& path) { return Platform::GetFileAttributes(path) != Platform::kInvalidAttributes; }
 
 bool IsGone(std::uint32_t error) {
@@ -121,12 +140,12 @@ bool CutRecord(const JournalEntry& entry) {
          Platform::SetEndOfFile(file) && Platform::FlushFileBuffers(file);
   }
   Platform::CloseFile(file);
-  return ok && Platform::SetFileAttributes(entry.path, entry.attributes);
+  return ok && RestoreState(entry);
 }
 
 bool RestoreReplaced(const JournalEntry& entry) {
   if (!Exists(entry.kept)) return true;  // already back
-  return Platform::ReplaceFile(entry.kept, entry.path) && Platform::SetFileAttributes(entry.path, entry.attributes);
+  return Platform::ReplaceFile(entry.kept, entry.path) && RestoreState(entry);
 }
 
 bool Undo(const JournalEntry& entry) {
@@ -222,10 +241,11 @@ std::string FormatJournalEntry(const JournalEntry& entry) {
     case JournalEntry::kMovedAside: line += "\t" + Escape(entry.path) + "\t" + Escape(entry.kept); break;
     case JournalEntry::kRecordLength:
       line += "\t" + Escape(entry.path) + "\t" + std::to_string(entry.length) + "\t" +
-              std::to_string(entry.attributes);
+              std::to_string(entry.attributes) + "\t" + std::to_string(entry.lastWriteTime);
       break;
     case JournalEntry::kReplaced:
-      line += "\t" + Escape(entry.path) + "\t" + Escape(entry.kept) + "\t" + std::to_string(entry.attributes);
+      line += "\t" + Escape(entry.path) + "\t" + Escape(entry.kept) + "\t" + std::to_string(entry.attributes) +
+              "\t" + std::to_string(entry.lastWriteTime);
       break;
     case JournalEntry::kCommitted: break;
   }
@@ -237,7 +257,6 @@ bool ParseJournalEntry(const std::string& line, JournalEntry& entry) {
   if (fields[0].size() != 1) return false;
   JournalEntry parsed;
   parsed.kind = static_cast<JournalEntry::Kind>(fields[0][0]);
-  std::int64_t number = 0;
   switch (parsed.kind) {
     case JournalEntry::kFolderCreated:
     case JournalEntry::kFileCreated:
@@ -247,16 +266,14 @@ bool ParseJournalEntry(const std::string& line, JournalEntry& entry) {
       if (fields.size() != 3 || !Unescape(fields[1], parsed.path) || !Unescape(fields[2], parsed.kept)) return false;
       break;
     case JournalEntry::kRecordLength:
-      if (fields.size() != 4 || !Unescape(fields[1], parsed.path) || !ParseNumber(fields[2], parsed.length) ||
-          !ParseNumber(fields[3], number) || number < 0 || number > 0xFFFFFFFFll)
+      if (fields.size() != 5 || !Unescape(fields[1], parsed.path) || !ParseNumber(fields[2], parsed.length) ||
+          !ParseState(fields[3], fields[4], parsed))
         return false;
-      parsed.attributes = static_cast<std::uint32_t>(number);
       break;
     case JournalEntry::kReplaced:
-      if (fields.size() != 4 || !Unescape(fields[1], parsed.path) || !Unescape(fields[2], parsed.kept) ||
-          !ParseNumber(fields[3], number) || number < 0 || number > 0xFFFFFFFFll)
+      if (fields.size() != 5 || !Unescape(fields[1], parsed.path) || !Unescape(fields[2], parsed.kept) ||
+          !ParseState(fields[3], fields[4], parsed))
         return false;
-      parsed.attributes = static_cast<std::uint32_t>(number);
       break;
     case JournalEntry::kCommitted:
       if (fields.size() != 1) return false;
@@ -301,8 +318,9 @@ bool CInstallJournal::Begin(const std::string& installDirectory, const std::vect
   std::uint32_t written = 0;
   bool ok = Platform::WriteFile(file_, header.data(), static_cast<std::uint32_t>(header.size()), written) &&
             written == header.size();
+  goodLength_ = header.size();
   for (const std::string& folder : createdFolders)
-    ok = ok && Append({JournalEntry::kFolderCreated, folder, "", -1, 0}, false);
+    ok = ok && Append({JournalEntry::kFolderCreated, folder, "", -1, 0, 0}, false);
   for (const std::string& record : records) ok = ok && NoteRecordState(record);
   ok = ok && Platform::FlushFileBuffers(file_) && Platform::SyncFolder(installDirectory);
   if (!ok) {
@@ -320,19 +338,59 @@ bool CInstallJournal::Append(const JournalEntry& entry, bool durable) {
   if (file_) {
     const std::string line = FormatJournalEntry(entry);
     std::uint32_t written = 0;
-    if (!Platform::WriteFile(file_, line.data(), static_cast<std::uint32_t>(line.size()), written)) return false;
-    if (written != line.size()) {
+    bool ok = Platform::WriteFile(file_, line.data(), static_cast<std::uint32_t>(line.size()), written);
+    if (ok && written != line.size()) {
       Platform::SetLastError(Platform::kErrorDiskFull);
+      ok = false;
+    }
+    ok = ok && (!durable || Platform::FlushFileBuffers(file_));
+    if (!ok) {
+      // A note that failed must not count later (a commit mark above all):
+      // the file goes back to the notes that did.
+      const std::uint32_t error = Platform::GetLastError();
+      DropTail();
+      Platform::SetLastError(error);
       return false;
     }
-    if (durable && !Platform::FlushFileBuffers(file_)) return false;
+    goodLength_ += line.size();
   }
   entries_.push_back(entry);
   return true;
 }
 
+void CInstallJournal::DropTail() {
+  if (Platform::SetFilePointer(file_, static_cast<std::int64_t>(goodLength_), Platform::kFileBegin, nullptr) &&
+      Platform::SetEndOfFile(file_) && Platform::FlushFileBuffers(file_))
+    return;
+  // The file cannot be cut: it is written anew from the notes that count.
+  std::string bytes = std::string(kHeader) + "\n";
+  for (const JournalEntry& entry : entries_) bytes += FormatJournalEntry(entry);
+  const std::string fresh = path_ + ".tsumiki-new";
+  Platform::Handle file = Platform::CreateFile(fresh, Platform::kGenericRead | Platform::kGenericWrite,
+                                               Platform::kShareRead, Platform::kCreateAlways, Platform::kAttributeHidden);
+  if (!file) return;
+  std::uint32_t written = 0;
+  const bool ok = Platform::WriteFile(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written) &&
+                  written == bytes.size() && Platform::FlushFileBuffers(file);
+  if (ok) {
+    Platform::CloseFile(file_);
+    file_ = nullptr;
+    if (Platform::ReplaceFile(fresh, path_)) {
+      file_ = file;
+      goodLength_ = bytes.size();
+      Platform::SetFilePointer(file_, 0, Platform::kFileEnd, nullptr);
+      return;
+    }
+    // The old journal stays; it is opened again for the rollback's end.
+    file_ = Platform::CreateFile(path_, Platform::kGenericRead | Platform::kGenericWrite, Platform::kShareRead,
+                                 Platform::kOpenExisting, 0);
+  }
+  Platform::CloseFile(file);
+  Platform::DeleteFile(fresh);
+}
+
 bool CInstallJournal::NoteFolderCreated(const std::string& folder) {
-  return Append({JournalEntry::kFolderCreated, folder, "", -1, 0}, false);
+  return Append({JournalEntry::kFolderCreated, folder, "", -1, 0, 0}, false);
 }
 
 bool CInstallJournal::NoteFileCreated(const std::string& file) {
@@ -343,8 +401,9 @@ bool CInstallJournal::NoteMovedAside(const std::string& file, const std::string&
   return Append({JournalEntry::kMovedAside, file, kept, -1, 0}, true);
 }
 
-bool CInstallJournal::NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes) {
-  return Append({JournalEntry::kRecordLength, file, "", length, attributes}, true);
+bool CInstallJournal::NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes,
+                                       std::uint64_t lastWriteTime) {
+  return Append({JournalEntry::kRecordLength, file, "", length, attributes, lastWriteTime}, true);
 }
 
 bool CInstallJournal::NoteRecordState(const std::string& record) {
@@ -354,20 +413,21 @@ bool CInstallJournal::NoteRecordState(const std::string& record) {
   // without sharing does not stop the note.
   const std::uint32_t attributes = Platform::GetFileAttributes(record);
   std::int64_t length = -1;
+  Platform::FindData data;
   if (attributes != Platform::kInvalidAttributes) {
-    Platform::FindData data;
     Platform::Handle search = Platform::FindFirstFile(record, data);
     if (!search) return false;
     Platform::FindClose(search);
     length = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.sizeHigh) << 32) | data.sizeLow);
   }
   return Append({JournalEntry::kRecordLength, record, "", length,
-                 attributes == Platform::kInvalidAttributes ? 0 : attributes},
+                 attributes == Platform::kInvalidAttributes ? 0 : attributes, data.lastWriteTime},
                 file_ != nullptr);
 }
 
-bool CInstallJournal::NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes) {
-  return Append({JournalEntry::kReplaced, file, kept, -1, attributes}, true);
+bool CInstallJournal::NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes,
+                                   std::uint64_t lastWriteTime) {
+  return Append({JournalEntry::kReplaced, file, kept, -1, attributes, lastWriteTime}, true);
 }
 
 bool CInstallJournal::Created(const std::string& path) const {

@@ -29,12 +29,14 @@ struct JournalEntry {
   std::string path;
   std::string kept;
   std::int64_t length = -1;
-  // The DOS attributes the record file had (kRecordLength, kReplaced).
+  // The DOS attributes and last write time the record file had
+  // (kRecordLength, kReplaced).
   std::uint32_t attributes = 0;
+  std::uint64_t lastWriteTime = 0;
 
   bool operator==(const JournalEntry& other) const {
     return kind == other.kind && path == other.path && kept == other.kept && length == other.length &&
-           attributes == other.attributes;
+           attributes == other.attributes && lastWriteTime == other.lastWriteTime;
   }
 };
 
@@ -82,13 +84,15 @@ class CInstallJournal {
   bool NoteMovedAside(const std::string& file, const std::string& kept);
   // A record file about to grow: its length and attributes now (length -1:
   // absent).
-  bool NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes);
+  bool NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes,
+                        std::uint64_t lastWriteTime);
   // The same with the length and attributes the file has now, unless the
   // file is noted already.
   bool NoteRecordState(const std::string& file);
   // A record file about to be replaced whole; `kept` already holds its old
   // bytes, on stable storage.
-  bool NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes);
+  bool NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes,
+                    std::uint64_t lastWriteTime);
   // Whether a file or folder is noted as created by this installation.
   bool Created(const std::string& path) const;
 
@@ -113,6 +117,8 @@ class CInstallJournal {
 
  private:
   bool Append(const JournalEntry& entry, bool durable);
+  // Cuts the file back to the notes that were written whole.
+  void DropTail();
   bool UndoAll();
   bool FinishCommit();
   void CloseAndRemove();
@@ -120,6 +126,7 @@ class CInstallJournal {
   std::string installDirectory_;
   std::string path_;
   Platform::Handle file_ = nullptr;
+  std::uint64_t goodLength_ = 0;
   std::vector<JournalEntry> entries_;
   bool committed_ = false;
   bool rollBackTried_ = false;

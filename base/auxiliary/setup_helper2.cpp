@@ -10,6 +10,7 @@
 #include "base/file/registory.h"
 #include "platform/error_text.h"
 #include "platform/file.h"
+#include "platform/find.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
@@ -523,13 +524,16 @@ bool CSetupHelper2::WriteSetupInformation(const SetupInformationRecord& record) 
   std::string merged = bytes;
   if (!MergeSetupInformationBytes(merged, record)) return false;
   const std::uint32_t attributes = Platform::GetFileAttributes(path);
-  if (attributes == Platform::kInvalidAttributes) return false;
+  Platform::FindData found;
+  Platform::Handle search = attributes == Platform::kInvalidAttributes ? nullptr : Platform::FindFirstFile(path, found);
+  if (!search) return false;
+  Platform::FindClose(search);
   // The old bytes are kept whole before the new file replaces them in one
   // step: a reader sees the old file or the new one, never a mix.
   const std::string kept = path + ".tsumiki-old";
   const std::string fresh = path + ".tsumiki-new";
   if (!journal_->NoteFileCreated(kept) || !WriteWholeFile(kept, bytes) ||
-      !journal_->NoteReplaced(path, kept, attributes) || !journal_->NoteFileCreated(fresh) ||
+      !journal_->NoteReplaced(path, kept, attributes, found.lastWriteTime) || !journal_->NoteFileCreated(fresh) ||
       !WriteWholeFile(fresh, merged) || !Platform::SetFileAttributes(fresh, attributes | Platform::kAttributeHidden))
     return false;
   setupInformation_.Close();

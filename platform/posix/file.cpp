@@ -262,6 +262,21 @@ bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
   return StoreDosAttributes(*host, attributes);
 }
 
+bool SetLastWriteTime(const std::string& name, std::uint64_t fileTime) {
+  std::optional<std::string> host = ToHostPath(name);
+  if (!host) return false;
+  constexpr std::uint64_t kSecondsFrom1601To1970 = 11644473600ull;
+  const std::uint64_t seconds = fileTime / 10000000ull;
+  if (seconds < kSecondsFrom1601To1970) return FailWith(kErrorInvalidParameter);
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(seconds - kSecondsFrom1601To1970);
+  times[1].tv_nsec = static_cast<long>(fileTime % 10000000ull) * 100;
+  if (utimensat(AT_FDCWD, host->c_str(), times, 0) != 0) return FailWithErrno();
+  return true;
+}
+
 bool DeleteFile(const std::string& name) {
   if (FaultInjected(FaultOperation::DeleteFile)) return false;
   if (!IsValidName(name)) return FailWith(kErrorInvalidName);

@@ -66,6 +66,21 @@ bool SetFileAttributes(const std::string& name, std::uint32_t attributes) {
   return ::SetFileAttributesA(name.c_str(), attributes) != FALSE;
 }
 
+bool SetLastWriteTime(const std::string& name, std::uint64_t fileTime) {
+  HANDLE file = ::CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(fileTime);
+  time.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
+  const BOOL ok = ::SetFileTime(file, nullptr, nullptr, &time);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  ::SetLastError(error);
+  return ok != FALSE;
+}
+
 bool DeleteFile(const std::string& name) {
   if (FaultInjected(FaultOperation::DeleteFile)) return false;
   return ::DeleteFileA(name.c_str()) != FALSE;

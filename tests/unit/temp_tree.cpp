@@ -126,6 +126,14 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return Platform::CloseFile(file) && ok;
 }
 
+bool TempTree::Remove(const std::string& relative) const {
+  if (root_.empty() || relative.empty()) return false;
+  const std::string path = Path(relative);
+  if (IsFolder(path)) return RemoveFolder(path);
+  Platform::SetFileAttributes(path, Platform::kAttributeNormal);
+  return Platform::DeleteFile(path) || Platform::GetFileAttributes(path) == Platform::kInvalidAttributes;
+}
+
 bool TempTree::CopyRunner(const std::string& relative) const {
   if (root_.empty()) return false;
   std::filesystem::path from = HostName(Platform::GetModuleFileName()), to = HostName(Path(relative));

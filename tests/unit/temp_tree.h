@@ -23,6 +23,8 @@ class TempTree {
   bool MakeFolder(const std::string& relative) const;
   // Writes a file with exactly these bytes, creating its folders first.
   bool WriteFile(const std::string& relative, const std::string& bytes) const;
+  // Removes a file or folder of the tree with all it holds; true when gone.
+  bool Remove(const std::string& relative) const;
   // Copies the test runner to this name in the tree (its folder must exist),
   // keeping it runnable.
   bool CopyRunner(const std::string& relative) const;
