@@ -1,6 +1,7 @@
 #include "platform/fault_injection.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -30,11 +31,29 @@ State& Shared() {
   return state;
 }
 
+#ifdef TSUMIKI_FAULT_ENV
+// TSUMIKI_FAULT_COUNTS=<host file>: the calls of each operation are written
+// there when the process ends, for a test to place its faults.
+void WriteCounts() {
+  const char* path = std::getenv("TSUMIKI_FAULT_COUNTS");
+  if (!path) return;
+  if (std::FILE* file = std::fopen(path, "w")) {
+    for (unsigned i = 0; i < kOperations; ++i) std::fprintf(file, "%s %u\n", kNames[i], Shared().calls[i].load());
+    std::fclose(file);
+  }
+}
+#endif
+
 void ArmFromEnvironment() {
 #ifdef TSUMIKI_FAULT_ENV
   FaultPlan plan;
   const char* text = std::getenv("TSUMIKI_FAULT");
-  if (text && ParseFaultPlan(text, plan)) ArmFault(plan);
+  if (text && ParseFaultPlan(text, plan)) {
+    ArmFault(plan);
+  } else if (std::getenv("TSUMIKI_FAULT_COUNTS")) {
+    ArmFault(FaultPlan{});
+  }
+  if (std::getenv("TSUMIKI_FAULT_COUNTS")) std::atexit(WriteCounts);
 #endif
 }
 

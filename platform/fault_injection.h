@@ -2,7 +2,8 @@
 // operation fails with a chosen Win32 error, or ends the process on the spot
 // (a crash at a known point). Inert until a test arms it; the programs never
 // do. A build made for tests (TSUMIKI_FAULT_ENV) also arms it from the
-// environment: TSUMIKI_FAULT=<operation>:<call>:<error code or "crash">.
+// environment: TSUMIKI_FAULT=<operation>:<call>:<error code or "crash">, and
+// TSUMIKI_FAULT_COUNTS=<file> reports the calls made when the process ends.
 #pragma once
 
 #include <cstdint>
