@@ -13,6 +13,7 @@
 #include "installer/pictures.h"
 #include "installer/progress_dialog.h"
 #include "installer/progress_figures.h"
+#include "installer/run_cancel.h"
 #include "platform/file.h"
 #include "platform/find.h"
 
@@ -182,13 +183,13 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
   const bool started = worker.Start();
   Platform::EnableItem(view.dialog, IDC_CANCEL_BUTTON, true);
 
-  while (started && !worker.IsFinished() && !worker.IsAborted() && !IsCancelRequested()) {
+  while (started && !worker.IsFinished() && !worker.IsAborted() && !IsRunCancelled()) {
     view.Update(worker);
     PumpProgressMessages(view.dialog);
     Platform::Sleep(kPollMilliseconds);
   }
 
-  if (!started || worker.IsAborted() || IsCancelRequested()) {
+  if (!started || worker.IsAborted() || IsRunCancelled()) {
     view.SetStatus("キャンセル処理");
     PumpProgressMessages(view.dialog);
     worker.Cancel();

@@ -9,6 +9,7 @@
 #include "base/file/file.h"
 #include "installer/installation_run.h"
 #include "platform/dialog.h"
+#include "platform/end_request.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Installer {
@@ -90,13 +91,16 @@ int RunStartup(const InstallerArguments& arguments) {
     return 0;
   }
 
+  // From here this instance changes the destination: the system's request
+  // to end it is answered by ending before the copy, by the rollback during
+  // it, and after the completion steps once they are done.
+  Platform::EndRequestHold hold;
   const std::string& destination = arguments[kDestinationFolder];
-  if (!CreateDirectoryTree(destination)) {
-    Relaunch(arguments);
-    return 0;
-  }
   const bool writable =
-      files.empty() ? TestWriteProbe(destination) : TestWriteFirstFile(files[0], sourceFolder, destination);
+      CreateDirectoryTree(destination) &&
+      (files.empty() ? TestWriteProbe(destination) : TestWriteFirstFile(files[0], sourceFolder, destination));
+  // Nothing copied yet, so nothing to undo; and no further instance starts.
+  if (Platform::IsEndRequested()) return 0;
   if (!writable) {
     Relaunch(arguments);
     return 0;
