@@ -238,25 +238,44 @@ class SetupE2E(unittest.TestCase):
         self.assertEqual([b[1] for b in run.boxes()], [TITLE + "を追加インストールします。"])
         self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
 
-    def test_ctrl_c_on_a_terminal_asks_once_for_the_whole_chain(self):
+    def test_requests_on_a_terminal(self):
+        question = "セットアップをキャンセルしますか？"
+
+        def ctrl_c(terminal, setup, copier):
+            # To setup and both installer instances, the terminal's foreground process group.
+            terminal.type(b"\x03")
+
+        def term_to_setup(terminal, setup, copier):
+            setup.send_signal(signal.SIGTERM)
+
+        def hangup_to_copier(terminal, setup, copier):
+            os.kill(copier, signal.SIGHUP)
+
         cases = [
-            # (answer to the cancel question, installed)
-            ("yes", False),
-            ("no", True),
+            # (name, request, reply to the cancel question (None: none is asked), its logged answer, installed)
+            ("Ctrl-C, answered Yes", ctrl_c, "yes", "yes", False),
+            ("Ctrl-C, answered No", ctrl_c, "no", "no", True),
+            ("SIGTERM to setup, passed on, answered Yes", term_to_setup, "yes", "yes", False),
+            # The terminal is gone: nobody could answer.
+            ("SIGHUP", hangup_to_copier, None, None, False),
+            ("SIGHUP while the question waits", ctrl_c, hangup_to_copier, "failed", False),
         ]
-        for answer, installed in cases:
-            with self.subTest(answer=answer):
+        for name, request, reply, logged, installed in cases:
+            with self.subTest(name):
                 run = Run(self, big_mb=48)
                 before = snapshot(run.base)
                 terminal = Terminal(self)
                 setup = terminal.start([os.path.join(run.dist, "setup")], cwd=run.dist, env=run.env)
                 terminal.wait_for_text("> ")
                 terminal.type(b"yes\n")
-                run.wait_for_copy()
-                # Ctrl-C reaches setup and both installer instances, as from a shell.
-                terminal.type(b"\x03")
-                terminal.wait_for_text("セットアップをキャンセルしますか？")
-                terminal.type(answer.encode() + b"\n")
+                copier = run.wait_for_copy()
+                request(terminal, setup, copier)
+                if reply:
+                    terminal.wait_for_text(question)
+                    if callable(reply):
+                        reply(terminal, setup, copier)
+                    else:
+                        terminal.type(reply.encode() + b"\n")
                 if installed:
                     terminal.wait_for_text("インストールが正常に終了しました。")
                     terminal.type(b"ok\n")
@@ -265,15 +284,19 @@ class SetupE2E(unittest.TestCase):
                     terminal.read(0.05)
                 terminal.read(0.2)
                 self.assertEqual(setup.wait(timeout=10), 0, terminal.text())
-                self.assertEqual(terminal.text().count("セットアップをキャンセルしますか？"), 1, terminal.text())
-                questions = run.events(event="messagebox", caption="確認")
-                self.assertEqual([(q["answer"], q["owner"]) for q in questions], [(answer, 105)])
+                self.assertTrue(is_gone(copier))
+                # Asked once at most, whatever number of processes the request reached.
+                asked = run.events(event="messagebox", caption="確認")
+                self.assertEqual([(q["answer"], q["owner"], q["pid"]) for q in asked],
+                                 [(logged, 105, copier)] if logged else [], terminal.text())
+                self.assertEqual(terminal.text().count(question), len(asked))
                 if installed:
                     self.assertEqual(read(os.path.join(run.base, "game.exe")),
                                      read(os.path.join(run.dist, "2026", "game.exe")))
                 else:
                     self.assertEqual(snapshot(run.base), before)
                     self.assertNotIn("正常終了", [b[0] for b in run.boxes()])
+                    self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
 
     def test_form_a_second_instance_and_running_game(self):
         run = Run(self, stand_in=True)
