@@ -223,20 +223,31 @@ class SetupE2E(unittest.TestCase):
         self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(("#AppName," + TITLE).encode("cp932")))
 
     def test_interrupted_setup_waits_for_the_rolled_back_installation(self):
-        run = Run(self, big_mb=48)
-        before = snapshot(run.base)
-        before_info = read(run.info)
-        process = run.start(["yes"])
-        copier = run.wait_for_copy()
-        # To setup alone, as kill -INT does: it passes the request on along the chain.
-        process.send_signal(signal.SIGINT)
-        process.communicate(timeout=120)
-        self.assertEqual(process.returncode, 0)
-        self.assertTrue(is_gone(copier), "setup ended before the installer that copies")
-        self.assertEqual(snapshot(run.base), before)
-        self.assertEqual(read(run.info), before_info)
-        self.assertEqual([b[1] for b in run.boxes()], [TITLE + "を追加インストールします。"])
-        self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
+        cases = [
+            ("confirmed", ["yes"]),
+            # Menu: add-on; edition: high; destination: start. Asked to end, setup does not come
+            # back to the menu, which would take the "2" (quit).
+            ("menu road", ["fail", "1003", "1001", "3", "2"]),
+        ]
+        for road, answers in cases:
+            with self.subTest(road):
+                run = Run(self, big_mb=48)
+                run.records((TITLE, run.base), (HIGH, run.base))
+                before = snapshot(run.base)
+                before_info = read(run.info)
+                process = run.start(answers)
+                copier = run.wait_for_copy()
+                # To setup alone, as kill -INT does: it passes the request on along the chain.
+                process.send_signal(signal.SIGINT)
+                process.communicate(timeout=120)
+                self.assertEqual(process.returncode, 0)
+                self.assertTrue(is_gone(copier), "setup ended before the installer that copies")
+                self.assertEqual(snapshot(run.base), before)
+                self.assertEqual(read(run.info), before_info)
+                self.assertNotIn("正常終了", [b[0] for b in run.boxes()])
+                self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
+                menus = run.events(process.pid, "dialog", template=101, action="create")
+                self.assertEqual(len(menus), 1 if road == "menu road" else 0)
 
     def test_requests_on_a_terminal(self):
         question = "セットアップをキャンセルしますか？"
