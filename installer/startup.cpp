@@ -91,9 +91,9 @@ int RunStartup(const InstallerArguments& arguments) {
     return 0;
   }
 
-  // From here this instance changes the destination: the system's request
-  // to end it is answered by ending before the copy, by the rollback during
-  // it, and after the completion steps once they are done.
+  // From here this instance changes the destination, so the system's
+  // request to end it is held: before the run it ends here, during the copy
+  // the run rolls back, and completion steps under way are finished.
   Platform::EndRequestHold hold;
   const std::string& destination = arguments[kDestinationFolder];
   const bool writable =
