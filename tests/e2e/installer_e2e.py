@@ -328,6 +328,9 @@ class InstallerE2E(unittest.TestCase):
                 process = run.launch(run.values(style="f", mode=mode), [])
                 copier = run.wait_for_status(percent_at_least(10))["pid"]
                 process.send_signal(number)
+                # Once more while the rollback runs: it must not end the process half way.
+                run.wait_for_status(lambda e: e.get("text") == "キャンセル処理")
+                process.send_signal(number)
                 self.assertEqual(run.finish(process), 0, run.stderr.decode(errors="replace"))
                 self.assertTrue(is_gone(copier), "the first instance ended before the one that copies")
                 self.assertEqual(snapshot(run.base), before)
