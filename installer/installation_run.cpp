@@ -15,6 +15,7 @@
 #include "installer/pictures.h"
 #include "installer/progress_dialog.h"
 #include "installer/progress_figures.h"
+#include "installer/run_cancel.h"
 #include "platform/file.h"
 #include "platform/find.h"
 
@@ -164,13 +165,13 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
   const bool started = worker.Start();
   Platform::EnableItem(view.dialog, IDC_CANCEL_BUTTON, true);
 
-  while (started && !worker.IsFinished() && !worker.IsAborted() && !IsCancelRequested()) {
+  while (started && !worker.IsFinished() && !worker.IsAborted() && !IsRunCancelled()) {
     view.Update(worker);
     PumpProgressMessages(view.dialog);
     Platform::Sleep(kPollMilliseconds);
   }
 
-  if (!started || worker.IsAborted() || IsCancelRequested()) {
+  if (!started || worker.IsAborted() || IsRunCancelled()) {
     RollBack(view, worker, destination);
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "base/file/file.h"
 #include "installer/installation_run.h"
 #include "platform/dialog.h"
+#include "platform/end_request.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Installer {
@@ -101,6 +102,12 @@ int InstallUnderJournal(const InstallerArguments& arguments, const std::vector<s
   }
   const bool writable = files.empty() ? TestWriteProbe(journal, destination)
                                       : TestWriteFirstFile(journal, files[0], sourceFolder, destination);
+  // Asked to end before the copy: the write test is undone, no further
+  // instance starts.
+  if (Platform::IsEndRequested()) {
+    if (!journal.RollBack()) Base::Auxiliary::ShowRollbackIncomplete(destination, nullptr);
+    return 0;
+  }
   if (!writable) {
     if (!journal.RollBack()) {
       Base::Auxiliary::ShowRollbackIncomplete(destination, nullptr);
@@ -137,6 +144,11 @@ int RunStartup(const InstallerArguments& arguments) {
     return 0;
   }
 
+  // From here this instance changes the destination, so the system's
+  // request to end it is held: before the run it ends after undoing the
+  // write test, during the copy the run rolls back, and completion steps
+  // under way are finished.
+  Platform::EndRequestHold hold;
   // An installation here that was interrupted is finished first.
   if (!Base::Auxiliary::RecoverInterruptedInstallation(arguments[kDestinationFolder], nullptr)) return 0;
   return InstallUnderJournal(arguments, files, sourceFolder);

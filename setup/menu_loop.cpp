@@ -3,6 +3,7 @@
 #include "base/appframe/app_initializer.h"
 #include "base/auxiliary/shell_helpers.h"
 #include "platform/dialog.h"
+#include "platform/end_request.h"
 #include "setup/confirmation.h"
 #include "setup/destination_dialog.h"
 #include "setup/dialog_ids.h"
@@ -47,7 +48,8 @@ void RunMenuLoop(const Base::AppFrame::CInitializerScript& script, SetupValues& 
         const std::intptr_t result = Platform::DialogBox(instance, IDD_DESTINATION, nullptr, &procedure);
         if (result == kDestinationStart) {
           RunInstaller(InstallerCommandLineB(InstallerPath(script), values));
-          step = Step::kMenu;
+          // Asked to end while installer ran: it was passed on, and setup ends too.
+          step = Platform::IsEndRequested() ? Step::kExit : Step::kMenu;
         } else {
           step = result == kDestinationBack ? Step::kMenu : Step::kExit;
         }

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/posix/end_signals.h"
 #include "platform/posix/error.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/terminal.h"
@@ -45,6 +45,9 @@ struct NativeDialog {
   bool ended = false;
   std::intptr_t result = 0;
   std::deque<Press> pending;
+  // A modeless dialog on the terminal asks when the program is interrupted.
+  bool asksOnTerminal = false;
+  unsigned holdMark = 0;
 };
 
 struct NativeBitmap {
@@ -57,9 +60,6 @@ std::mutex stateLock;
 std::vector<DialogTemplate> templates;
 std::set<NativeDialog*> liveDialogs;
 NativeDialog* currentModeless = nullptr;
-std::atomic<bool> interrupted{false};
-struct sigaction previousInterrupt;
-bool interruptInstalled = false;
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932).value_or(cp932); }
 
@@ -160,26 +160,12 @@ int AskBox(const std::string& text, const std::string& caption, const BoxButtons
   return chosen ? IdOf(*chosen) : 0;
 }
 
-void OnInterrupt(int) { interrupted = true; }
-
-void InstallInterrupt() {
-  if (interruptInstalled || !TerminalAvailable()) return;
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInterrupt);
-  interruptInstalled = true;
-}
-
-void RestoreInterrupt() {
-  if (!interruptInstalled) return;
-  sigaction(SIGINT, &previousInterrupt, nullptr);
-  interruptInstalled = false;
-}
+// Boxes and dialogs are answered by the user at a terminal, not by a script.
+bool AnsweredOnTerminal() { return TerminalAvailable() && !UiScript::Instance().Active(); }
 
 // The texts of a modeless dialog on one terminal line.
 void ShowProgressLine(NativeDialog& dialog) {
-  if (dialog.modal || !TerminalAvailable() || UiScript::Instance().Active()) return;
+  if (dialog.modal || !AnsweredOnTerminal()) return;
   std::string line;
   for (const Control& control : dialog.controls)
     if (control.kind == ControlKind::Text && !control.text.empty()) line += (line.empty() ? "" : "  ") + Utf8(control.text);
@@ -203,7 +189,7 @@ NativeDialog* MakeDialog(int templateId, bool modal, DialogProcedure* procedure)
   std::lock_guard<std::mutex> lock(stateLock);
   for (const DialogTemplate& found : templates) {
     if (found.id != templateId) continue;
-    NativeDialog* dialog = new NativeDialog{templateId, modal, procedure, {}, false, 0, {}};
+    NativeDialog* dialog = new NativeDialog{templateId, modal, procedure, {}, false, 0, {}, false, 0};
     for (const ControlTemplate& control : found.controls) dialog->controls.push_back({control.id, control.kind, control.text});
     liveDialogs.insert(dialog);
     return dialog;
@@ -296,7 +282,7 @@ std::intptr_t DialogBox(InstanceHandle, int templateId, WindowHandle, DialogProc
   std::optional<Press> first;
   if (script.Active()) {
     // The dialog's first answer decides whether it can be shown at all.
-    NativeDialog probe{templateId, true, nullptr, {}, false, 0, {}};
+    NativeDialog probe{templateId, true, nullptr, {}, false, 0, {}, false, 0};
     first = NextModalPress(probe);
     if (!first) {
       JsonLine("dialog").Number("template", templateId).Bool("modal", true).Raw("action", "failed").Write();
@@ -353,12 +339,17 @@ WindowHandle CreateDialog(InstanceHandle, int templateId, WindowHandle, DialogPr
     return nullptr;
   }
   LogDialog(*dialog, "create");
+  if (AnsweredOnTerminal()) {
+    // Ctrl-C and SIGTERM press "中止" while the dialog lives (PumpMessages).
+    dialog->holdMark = AcquireSignalHold();
+    OpenQuestionRoute();
+    dialog->asksOnTerminal = true;
+  }
   if (procedure) procedure->OnInitialize(dialog);
   {
     std::lock_guard<std::mutex> lock(stateLock);
     currentModeless = dialog;
   }
-  InstallInterrupt();
   return dialog;
 }
 
@@ -382,8 +373,13 @@ bool DestroyDialog(WindowHandle handle) {
     if (currentModeless == dialog) currentModeless = nullptr;
   }
   LogDialog(*dialog, "destroy");
-  if (TerminalAvailable() && !UiScript::Instance().Active()) TerminalProgress("");
-  RestoreInterrupt();
+  if (AnsweredOnTerminal()) TerminalProgress("");
+  if (dialog->asksOnTerminal) {
+    CloseQuestionRoute();
+    // An interruption the dialog did not get to ask about stands as an end request.
+    if (TakeQuestions() > 0) RecordEndRequest();
+    ReleaseSignalHoldDelivering(dialog->holdMark);
+  }
   delete dialog;
   return true;
 }
@@ -500,12 +496,17 @@ void PumpMessages(WindowHandle handle) {
     dialog = Live(handle);
     if (!dialog) return;
     presses.swap(dialog->pending);
-    if (interrupted.exchange(false)) {
-      // Ctrl-C presses the dialog's "中止" button.
+    if (dialog->asksOnTerminal && TakeQuestions() > 0) {
+      // Ctrl-C (or SIGTERM) presses the dialog's "中止" button; while that
+      // cannot be pressed, there is nothing to confirm and the request stands.
       int cancel = kIdCancel;
       for (const Control& control : dialog->controls)
         if (control.kind == ControlKind::Button && control.text == "中止") cancel = control.id;
-      presses.push_back({cancel, "interrupt"});
+      Control* button = FindControl(*dialog, cancel);
+      if (button && !button->enabled)
+        RecordEndRequest();
+      else
+        presses.push_back({cancel, "interrupt"});
     }
   }
   for (const Press& press : presses) {

@@ -1,8 +1,10 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/command_line.h"
+#include "platform/posix/end_signals.h"
 #include "platform/posix/error.h"
 #include "platform/posix/host_path.h"
 
@@ -64,10 +67,16 @@ bool GetFullPathName(const std::string& name, std::string& full) {
 
 namespace {
 
+// A started child. From before the fork until the child has been waited
+// for, this process holds the end signals, so that it never ends while a
+// child it is to wait for runs on.
 struct Process {
-  pid_t pid;
+  pid_t pid = 0;
   bool ended = false;
   std::uint32_t exitCode = 0;
+  bool holding = true;
+  unsigned holdMark = 0;
+  CaughtSignals passedOn;  // the signals already dealt with
 };
 
 bool IsFile(const std::string& host) {
@@ -137,14 +146,18 @@ Handle StartProcess(const std::string& commandLine, const std::string& folder) {
     FailWithErrno();
     return nullptr;
   }
+  Process* started = new Process;
+  started->holdMark = AcquireSignalHold();
+  started->passedOn = CaughtSoFar();
+  // Blocked over the fork, so the child never runs this process's handler:
+  // it gets the old dispositions back before a waiting signal reaches it.
+  const sigset_t endSignals = EndSignalSet();
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, &endSignals, &mask);
   pid_t pid = fork();
-  if (pid < 0) {
-    close(report[0]);
-    close(report[1]);
-    FailWithErrno();
-    return nullptr;
-  }
   if (pid == 0) {
+    RestoreSignalsInChild();
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     close(report[0]);
     if (!hostFolder || chdir(hostFolder->c_str()) == 0) execve(program->c_str(), argv.data(), envp.data());
     int error = errno;
@@ -152,7 +165,16 @@ Handle StartProcess(const std::string& commandLine, const std::string& folder) {
     (void)ignored;
     _exit(127);
   }
+  const int forkError = errno;
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
   close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    CloseProcess(started);
+    errno = forkError;
+    FailWithErrno();
+    return nullptr;
+  }
   int error = 0;
   ssize_t got;
   do {
@@ -160,24 +182,80 @@ Handle StartProcess(const std::string& commandLine, const std::string& folder) {
   } while (got < 0 && errno == EINTR);
   close(report[0]);
   if (got == sizeof error) {
-    waitpid(pid, nullptr, 0);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    CloseProcess(started);
     errno = error;
     FailWithErrno();
     return nullptr;
   }
-  return new Process{pid};
+  started->pid = pid;
+  return started;
 }
+
+namespace {
+
+// Passes on the end signals caught since the last look that the child has
+// not had: those a process sent (perhaps to this process alone). What the
+// kernel sent reached the whole process group, the child too, unless the
+// child left the group. The installer that copies, at the end of a chain
+// of waiting processes, thus gets each request once.
+void PassOnEndSignals(Process& child, bool childInOurGroup) {
+  const CaughtSignals now = CaughtSoFar();
+  for (int slot = 0; slot < kEndSignalCount; ++slot) {
+    const bool sent = now.fromProcess[slot] != child.passedOn.fromProcess[slot];
+    const bool fromKernel = now.fromKernel[slot] != child.passedOn.fromKernel[slot];
+    if (sent || (fromKernel && !childInOurGroup)) kill(child.pid, EndSignalNumber(slot));
+  }
+  child.passedOn = now;
+}
+
+// A descriptor that becomes readable when the child ends, or -1 where the
+// kernel has none; the wait then looks again every 100 ms.
+int ChildEndDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// Waits for the child to end, passing end signals on meanwhile.
+bool WaitPassingOn(Process& child, int& status) {
+  const bool childInOurGroup = getpgid(child.pid) == getpgrp();
+  const int ended = ChildEndDescriptor(child.pid);
+  bool reaped = false;
+  for (;;) {
+    DrainSignalWake();
+    const pid_t got = waitpid(child.pid, &status, WNOHANG);
+    if (got == child.pid) {
+      reaped = true;
+      break;
+    }
+    if (got < 0 && errno != EINTR) break;
+    PassOnEndSignals(child, childInOurGroup);
+    pollfd watched[2] = {{ended, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    poll(watched, 2, ended >= 0 ? -1 : 100);
+  }
+  const int waitError = errno;
+  if (ended >= 0) close(ended);
+  errno = waitError;
+  return reaped;
+}
+
+}  // namespace
 
 bool WaitProcess(Handle process, std::uint32_t& exitCode) {
   if (!process) return FailWith(kErrorInvalidHandle);
   Process& child = *static_cast<Process*>(process);
   if (!child.ended) {
     int status = 0;
-    pid_t got;
-    do {
-      got = waitpid(child.pid, &status, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return FailWithErrno();
+    if (!WaitPassingOn(child, status)) return FailWithErrno();
+    // The requests that came during the wait are passed on, and the program
+    // reads them with IsEndRequested.
+    if (child.holding) ReleaseSignalHold();
+    child.holding = false;
     // A child ended by a signal reads like one ended by Ctrl-C on Windows.
     child.exitCode = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0xC000013Au;
     child.ended = true;
@@ -186,7 +264,16 @@ bool WaitProcess(Handle process, std::uint32_t& exitCode) {
   return true;
 }
 
-void CloseProcess(Handle process) { delete static_cast<Process*>(process); }
+void CloseProcess(Handle process) {
+  Process* child = static_cast<Process*>(process);
+  if (!child) return;
+  // Not waited for: a request that came meanwhile ends this process as it
+  // would have without the hold.
+  const bool holding = child->holding;
+  const unsigned mark = child->holdMark;
+  delete child;
+  if (holding) ReleaseSignalHoldDelivering(mark);
+}
 
 void EndProcessAbruptly() {
   kill(getpid(), SIGKILL);

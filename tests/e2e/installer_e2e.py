@@ -9,10 +9,12 @@ sends. Asserts on the files byte for byte and on the UI log.
 import json
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -60,6 +62,18 @@ def snapshot(folder):
             with open(path, "rb") as f:
                 state[os.path.relpath(path, folder)] = (f.read(), dos_attributes(path))
     return state
+
+
+def percent_at_least(low):
+    return lambda e: e.get("control") == 1004 and int(e["text"].rstrip("%").strip()) >= low
+
+
+def is_gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
 
 
 def read(path):
@@ -117,17 +131,46 @@ class Run:
                 sample.PROGRAM, sample.UNINSTALLER, desktop, start_menu, mode, count, kind]
 
     def start(self, arguments, script_lines, timeout=180):
+        return self.finish(self.launch(arguments, script_lines), timeout)
+
+    def launch(self, arguments, script_lines):
+        """Starts the installer without waiting for it."""
         with open(self.script, "w", encoding="utf-8") as f:
             f.write("\n".join(script_lines) + "\n")
         process = subprocess.Popen([os.path.join(self.dist, "installer")] + arguments, cwd=self.dist, env=self.env,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.pid = process.pid
+        return process
+
+    def finish(self, process, timeout=180):
         self.stdout, self.stderr = process.communicate(timeout=timeout)
-        self.events = []
-        if os.path.exists(self.log):
-            with open(self.log, encoding="utf-8") as f:
-                self.events = [json.loads(line) for line in f]
+        self.events = self.read_log()
         return process.returncode
+
+    def read_log(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+    def wait_for_status(self, accept, seconds=60):
+        """Waits until the progress dialog's status or percent text satisfies `accept`; returns
+        the event, whose pid is the instance that copies."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            for e in self.read_log():
+                if e["event"] == "item" and e.get("control") in (1003, 1004) and accept(e):
+                    return e
+            time.sleep(0.02)
+        raise AssertionError("the progress dialog never showed what was waited for")
+
+    def occupy_destination(self):
+        """An older version of every source file at the destination, so the copy overwrites each."""
+        for rel in walk_in_enumeration_order(os.path.join(self.dist, "gamedata")):
+            path = os.path.join(self.base, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"older " + rel.encode("utf-8"))
 
     def first_file_new(self):
         """Makes sure the first source file has no copy at the destination yet, so
@@ -271,6 +314,45 @@ class InstallerE2E(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(run.desktop, TITLE + ".lnk")))
         self.assertFalse(os.path.exists(os.path.join(run.programs, "KOMUGI")))
         self.assertFalse(run.of("dialog", template=103))
+
+    def test_end_signals_during_the_copy_roll_back(self):
+        # Start mode "f": the signal goes to the chain's first instance, which passes it on to the
+        # re-launched one that copies; "t": straight to the instance that copies. No terminal: no question.
+        cases = [(number, mode) for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT) for mode in ("f", "t")]
+        for number, mode in cases:
+            with self.subTest(signal=number.name, start_mode=mode):
+                run = Run(self, files=40, big_mb=48)
+                run.occupy_destination()
+                before = snapshot(run.base)
+                before_info = read(run.info)
+                process = run.launch(run.values(style="f", mode=mode), [])
+                copier = run.wait_for_status(percent_at_least(10))["pid"]
+                process.send_signal(number)
+                # Once more while the rollback runs: it must not end the process half way.
+                run.wait_for_status(lambda e: e.get("text") == "キャンセル処理")
+                process.send_signal(number)
+                self.assertEqual(run.finish(process), 0, run.stderr.decode(errors="replace"))
+                self.assertTrue(is_gone(copier), "the first instance ended before the one that copies")
+                self.assertEqual(snapshot(run.base), before)
+                self.assertEqual(read(run.info), before_info)
+                self.assertFalse(os.path.exists(os.path.join(run.programs, "KOMUGI")))
+                self.assertEqual(run.of("messagebox"), [])
+                self.assertEqual(run.of("item", template=105, control=1003)[-1]["text"], "キャンセル処理")
+                self.assertEqual(run.of("dialog", template=105, action="destroy")[0]["pid"], copier)
+
+    def test_end_signal_during_the_completion_steps_lets_them_finish(self):
+        run = Run(self, files=40)
+        order = walk_in_enumeration_order(os.path.join(run.dist, "gamedata"))
+        before_info = read(run.info)
+        process = run.launch(run.values(style="f", desktop="f", start_menu="f", mode="t"), ["ok"])
+        run.wait_for_status(lambda e: e.get("text") == "インストール後処理")
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(run.finish(process), 0, run.stderr.decode(errors="replace"))
+        for rel in order:
+            self.assertEqual(read(os.path.join(run.base, rel)), read(os.path.join(run.dist, "gamedata", rel)), rel)
+        self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(cp("#AppName," + TITLE)))
+        self.assertEqual(read(run.info), before_info[:4 + RECORD - 4] + struct.pack("<I", 0))
+        self.assertNotIn("キャンセル処理", [e["text"] for e in run.of("item", control=1003)])
 
     def test_copy_failures_end_in_rollback(self):
         cases = [

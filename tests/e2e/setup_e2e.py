@@ -7,13 +7,17 @@ command line that reaches installer and the installed files.
 
   setup_e2e.py BUILD_DIR [unittest options]
 """
+import fcntl
 import json
 import os
+import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -58,6 +62,25 @@ def write(path, data, mode=None):
         os.chmod(path, mode)
 
 
+def snapshot(folder):
+    """Every file and folder below a folder with its bytes."""
+    state = {}
+    for dirpath, dirnames, filenames in os.walk(folder):
+        for name in dirnames:
+            state[os.path.relpath(os.path.join(dirpath, name), folder) + "/"] = None
+        for name in filenames:
+            state[os.path.relpath(os.path.join(dirpath, name), folder)] = read(os.path.join(dirpath, name))
+    return state
+
+
+def is_gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
 def wait_for(path, seconds=30):
     deadline = time.time() + seconds
     while not os.path.exists(path):
@@ -69,11 +92,11 @@ def wait_for(path, seconds=30):
 class Run:
     """A sample distribution with setup, installer and their scratch home."""
 
-    def __init__(self, test, seed_base_record=True, stand_in=False):
+    def __init__(self, test, seed_base_record=True, stand_in=False, big_mb=0):
         self.scratch = tempfile.mkdtemp(prefix="setup-e2e-", dir=os.path.join(BUILD, "e2e"))
         test.addCleanup(shutil.rmtree, self.scratch, True)
         subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_sample_distribution"), self.scratch,
-                        "--installer", os.path.join(BUILD, "installer"), "--files", "20"]
+                        "--installer", os.path.join(BUILD, "installer"), "--files", "20", "--big-mb", str(big_mb)]
                        + (["--seed-base-record"] if seed_base_record else []), check=True, stdout=subprocess.DEVNULL)
         self.dist = os.path.join(self.scratch, "dist")
         self.base = os.path.join(self.scratch, "base")
@@ -122,9 +145,63 @@ class Run:
         return [e for e in found if (pid is None or e["pid"] == pid) and (event is None or e["event"] == event)
                 and all(e.get(k) == v for k, v in fields.items())]
 
+    def wait_for_copy(self, percent=10, seconds=60):
+        """Waits until installer's progress shows at least `percent`; returns the pid of the
+        instance that copies."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            for e in self.events(event="item", control=1004):
+                if int(e["text"].rstrip("%").strip()) >= percent:
+                    return e["pid"]
+            time.sleep(0.02)
+        raise AssertionError("installer never reached %d %%" % percent)
+
     def boxes(self, pid=None):
         return [(b["caption"], b["text"], b["buttons"], b["icon"], b["answer"])
                 for b in self.events(pid, "messagebox")]
+
+
+class Terminal:
+    """A pseudo-terminal that a program runs on as its controlling terminal, in its own session
+    and in the terminal's foreground process group, as when started from a shell."""
+
+    def __init__(self, test):
+        self.master, self.slave = os.openpty()
+        test.addCleanup(os.close, self.master)
+        self.output = b""
+
+    def start(self, args, **kwargs):
+        def take_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        process = subprocess.Popen(args, stdin=self.slave, stdout=self.slave, stderr=self.slave,
+                                   start_new_session=True, preexec_fn=take_terminal, **kwargs)
+        os.close(self.slave)
+        return process
+
+    def read(self, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if select.select([self.master], [], [], 0.02)[0]:
+                try:
+                    self.output += os.read(self.master, 65536)
+                except OSError:  # every process of the terminal has ended
+                    return
+
+    def wait_for_text(self, text, seconds=60):
+        """Reads until the text appears after what was read so far, and a little more."""
+        start = len(self.output)
+        deadline = time.time() + seconds
+        while text.encode("utf-8") not in self.output[start:]:
+            if time.time() > deadline:
+                raise AssertionError("the terminal never showed " + text + ":\n" + self.text())
+            self.read(0.05)
+        self.read(0.2)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def text(self):
+        return self.output.decode("utf-8", "replace")
 
 
 class SetupE2E(unittest.TestCase):
@@ -144,6 +221,93 @@ class SetupE2E(unittest.TestCase):
                 rel = os.path.relpath(os.path.join(folder, name), gamedata)
                 self.assertEqual(read(os.path.join(run.base, rel)), read(os.path.join(folder, name)), rel)
         self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(("#AppName," + TITLE).encode("cp932")))
+
+    def test_interrupted_setup_waits_for_the_rolled_back_installation(self):
+        cases = [
+            ("confirmed", ["yes"]),
+            # Menu: add-on; edition: high; destination: start. Asked to end, setup does not come
+            # back to the menu, which would take the "2" (quit).
+            ("menu road", ["fail", "1003", "1001", "3", "2"]),
+        ]
+        for road, answers in cases:
+            with self.subTest(road):
+                run = Run(self, big_mb=48)
+                run.records((TITLE, run.base), (HIGH, run.base))
+                before = snapshot(run.base)
+                before_info = read(run.info)
+                process = run.start(answers)
+                copier = run.wait_for_copy()
+                # To setup alone, as kill -INT does: it passes the request on along the chain.
+                process.send_signal(signal.SIGINT)
+                process.communicate(timeout=120)
+                self.assertEqual(process.returncode, 0)
+                self.assertTrue(is_gone(copier), "setup ended before the installer that copies")
+                self.assertEqual(snapshot(run.base), before)
+                self.assertEqual(read(run.info), before_info)
+                self.assertNotIn("正常終了", [b[0] for b in run.boxes()])
+                self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
+                menus = run.events(process.pid, "dialog", template=101, action="create")
+                self.assertEqual(len(menus), 1 if road == "menu road" else 0)
+
+    def test_requests_on_a_terminal(self):
+        question = "セットアップをキャンセルしますか？"
+
+        def ctrl_c(terminal, setup, copier):
+            # To setup and both installer instances, the terminal's foreground process group.
+            terminal.type(b"\x03")
+
+        def term_to_setup(terminal, setup, copier):
+            setup.send_signal(signal.SIGTERM)
+
+        def hangup_to_copier(terminal, setup, copier):
+            os.kill(copier, signal.SIGHUP)
+
+        cases = [
+            # (name, request, reply to the cancel question (None: none is asked), its logged answer, installed)
+            ("Ctrl-C, answered Yes", ctrl_c, "yes", "yes", False),
+            ("Ctrl-C, answered No", ctrl_c, "no", "no", True),
+            ("SIGTERM to setup, passed on, answered Yes", term_to_setup, "yes", "yes", False),
+            # The terminal is gone: nobody could answer.
+            ("SIGHUP", hangup_to_copier, None, None, False),
+            ("SIGHUP while the question waits", ctrl_c, hangup_to_copier, "failed", False),
+        ]
+        for name, request, reply, logged, installed in cases:
+            with self.subTest(name):
+                run = Run(self, big_mb=48)
+                before = snapshot(run.base)
+                terminal = Terminal(self)
+                setup = terminal.start([os.path.join(run.dist, "setup")], cwd=run.dist, env=run.env)
+                terminal.wait_for_text("> ")
+                terminal.type(b"yes\n")
+                copier = run.wait_for_copy()
+                request(terminal, setup, copier)
+                if reply:
+                    terminal.wait_for_text(question)
+                    if callable(reply):
+                        reply(terminal, setup, copier)
+                    else:
+                        terminal.type(reply.encode() + b"\n")
+                if installed:
+                    terminal.wait_for_text("インストールが正常に終了しました。")
+                    terminal.type(b"ok\n")
+                deadline = time.time() + 120
+                while setup.poll() is None and time.time() < deadline:
+                    terminal.read(0.05)
+                terminal.read(0.2)
+                self.assertEqual(setup.wait(timeout=10), 0, terminal.text())
+                self.assertTrue(is_gone(copier))
+                # Asked once at most, whatever number of processes the request reached.
+                asked = run.events(event="messagebox", caption="確認")
+                self.assertEqual([(q["answer"], q["owner"], q["pid"]) for q in asked],
+                                 [(logged, 105, copier)] if logged else [], terminal.text())
+                self.assertEqual(terminal.text().count(question), len(asked))
+                if installed:
+                    self.assertEqual(read(os.path.join(run.base, "game.exe")),
+                                     read(os.path.join(run.dist, "2026", "game.exe")))
+                else:
+                    self.assertEqual(snapshot(run.base), before)
+                    self.assertNotIn("正常終了", [b[0] for b in run.boxes()])
+                    self.assertEqual(run.events(event="item", control=1003)[-1]["text"], "キャンセル処理")
 
     def test_form_a_second_instance_and_running_game(self):
         run = Run(self, stand_in=True)
