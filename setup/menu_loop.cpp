@@ -8,6 +8,7 @@
 #include "setup/dialog_ids.h"
 #include "setup/edition_dialog.h"
 #include "setup/menu_dialog.h"
+#include "setup/value_checks.h"
 
 namespace Tsumiki::Setup {
 
@@ -46,7 +47,9 @@ void RunMenuLoop(const Base::AppFrame::CInitializerScript& script, SetupValues& 
         DestinationDialogProcedure procedure(values);
         const std::intptr_t result = Platform::DialogBox(instance, IDD_DESTINATION, nullptr, &procedure);
         if (result == kDestinationStart) {
-          RunInstaller(InstallerCommandLineB(InstallerPath(script), values));
+          const std::string installerPath = InstallerPath(script);
+          if (!RefuseUnquotableValues(installerPath, values))
+            RunInstaller(InstallerCommandLineB(installerPath, values));
           step = Step::kMenu;
         } else {
           step = result == kDestinationBack ? Step::kMenu : Step::kExit;
