@@ -119,8 +119,8 @@ bool NextMatch(Search& search, FindData& data) {
     errno = 0;
     dirent* entry = readdir(search.directory);
     if (!entry) return FailWith(errno ? Win32ErrorFromErrno(errno) : kErrorNoMoreFiles);
-    if (Matches(search.pattern.c_str(), entry->d_name) && FillListed(search.hostFolder + entry->d_name, entry->d_name, data))
-      return true;
+    if (!Matches(search.pattern.c_str(), entry->d_name)) continue;
+    if (FillListed(search.hostFolder + entry->d_name, entry->d_name, data)) return true;
   }
 }
 
