@@ -68,9 +68,9 @@ void SyncParentFolder(const std::string& hostPath) {
 // a missing file in an existing folder ERROR_FILE_NOT_FOUND.
 std::uint32_t OpenError(int error, const std::string& hostPath) {
   if (error == EEXIST) return kErrorFileExists;
-  // A FIFO without a reader or a socket: refused as Windows refuses a
-  // device where a file is asked for.
-  if (error == ENXIO || error == EOPNOTSUPP) return kErrorAccessDenied;
+  // A FIFO opened for writing without a reader, or a socket: refused as
+  // Windows refuses a device where a file is asked for.
+  if (error == ENXIO) return kErrorAccessDenied;
   if (error != ENOENT) return Win32ErrorFromErrno(error);
   struct stat info;
   std::string folder = ParentFolder(hostPath);
