@@ -9,6 +9,7 @@
 #include "base/auxiliary/shell_helpers.h"
 #include "base/file/enum_filename.h"
 #include "base/file/file.h"
+#include "installer/input_checks.h"
 #include "installer/installation_run.h"
 #include "platform/dialog.h"
 #include "platform/end_request.h"
@@ -28,13 +29,9 @@ void Relaunch(const InstallerArguments& arguments) {
   Base::Auxiliary::RunProgramAs(Base::Auxiliary::GetModulePath(), true, "", BuildRelaunchParameters(arguments));
 }
 
-std::vector<std::string> EnumerateSource(const std::string& sourceFolder) {
+std::vector<std::string> ListedFiles(const Base::File::CEnumFilename& listing) {
   std::vector<std::string> files;
-  // An empty source would search the root of the current drive.
-  if (sourceFolder.empty()) return files;
-  Base::File::CEnumFilename enumeration;
-  enumeration.Enumerate(sourceFolder, "*.*", true);
-  for (std::size_t i = 0; i < enumeration.GetCount(); ++i) files.push_back(enumeration.Get(i));
+  for (std::size_t i = 0; i < listing.GetCount(); ++i) files.push_back(listing.Get(i));
   return files;
 }
 
@@ -131,8 +128,15 @@ int RunStartup(const InstallerArguments& arguments) {
     return 0;
   }
 
+  // Values and a source that cannot be installed are refused before the
+  // destination is created or anything is copied.
+  if (RefuseWithBox(ArgumentRefusal(arguments))) return 0;
   const std::string sourceFolder = Base::Auxiliary::FullPath(arguments[kSourceFolder]);
-  const std::vector<std::string> files = EnumerateSource(sourceFolder);
+  Base::File::CEnumFilename listing;
+  // An empty source would search the root of the current drive.
+  if (!sourceFolder.empty()) listing.Enumerate(sourceFolder, "*.*", true);
+  if (RefuseWithBox(SourceRefusal(arguments, sourceFolder, listing))) return 0;
+  const std::vector<std::string> files = ListedFiles(listing);
 
   if (!IsRelaunchCountAccepted(ReadNumber(arguments[kRelaunchCount]))) {
     Platform::MessageBox(nullptr, "インストールエラー", "再起呼び出し失敗", Platform::kMbOk);

@@ -46,6 +46,7 @@ enum : std::uint32_t {
   kErrorMoreData = 234,
   kErrorDirectory = 267,
   kErrorNotOwner = 288,
+  kErrorNoUnicodeTranslation = 1113,
   kErrorInvalidWindowHandle = 1400,
   kErrorControlIdNotFound = 1421,
   kErrorTimeout = 1460,
@@ -59,6 +60,7 @@ enum : std::uint32_t {
   kAttributeSystem = 0x4,
   kAttributeDirectory = 0x10,
   kAttributeArchive = 0x20,
+  kAttributeDevice = 0x40,  // not a file one can read as such (FIFO, device, socket)
   kAttributeNormal = 0x80,
   kAttributeReparsePoint = 0x400,
   kInvalidAttributes = 0xFFFFFFFF,

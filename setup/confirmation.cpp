@@ -5,6 +5,7 @@
 #include "base/auxiliary/path_text.h"
 #include "base/auxiliary/shell_helpers.h"
 #include "platform/dialog.h"
+#include "setup/value_checks.h"
 
 namespace Tsumiki::Setup {
 
@@ -58,7 +59,8 @@ ConfirmationAnswer Confirm(const Base::AppFrame::CInitializerScript& script, con
   const std::string caption = ConfirmationCaption(script, values);
   const int answer = Platform::MessageBox(nullptr, ConfirmationText(script, values), caption, Platform::kMbYesNo);
   if (answer == Platform::kIdYes) {
-    RunInstaller(InstallerCommandLineA(InstallerPath(script), values));
+    const std::string installerPath = InstallerPath(script);
+    if (!RefuseUnquotableValues(installerPath, values)) RunInstaller(InstallerCommandLineA(installerPath, values));
     return ConfirmationAnswer::kInstalled;
   }
   if (answer == Platform::kIdNo) {

@@ -28,7 +28,8 @@ void RunInstaller(const std::string& commandLine);
 
 enum class ConfirmationAnswer { kInstalled, kDeclined, kNotShown };
 
-// Asks, and on Yes runs installer (form A); on No shows "追加インストール
+// Asks, and on Yes runs installer (form A), unless a value cannot travel in
+// its command line (then a box says which); on No shows "追加インストール
 // せずに終了します". kNotShown when the box gave neither answer.
 ConfirmationAnswer Confirm(const Base::AppFrame::CInitializerScript& script, const SetupValues& values);
 

@@ -9,6 +9,7 @@
 #include "setup/dialog_ids.h"
 #include "setup/edition_dialog.h"
 #include "setup/menu_dialog.h"
+#include "setup/value_checks.h"
 
 namespace Tsumiki::Setup {
 
@@ -47,7 +48,9 @@ void RunMenuLoop(const Base::AppFrame::CInitializerScript& script, SetupValues& 
         DestinationDialogProcedure procedure(values);
         const std::intptr_t result = Platform::DialogBox(instance, IDD_DESTINATION, nullptr, &procedure);
         if (result == kDestinationStart) {
-          RunInstaller(InstallerCommandLineB(InstallerPath(script), values));
+          const std::string installerPath = InstallerPath(script);
+          if (!RefuseUnquotableValues(installerPath, values))
+            RunInstaller(InstallerCommandLineB(installerPath, values));
           // Asked to end while installer ran: it was passed on, and setup ends too.
           step = Platform::IsEndRequested() ? Step::kExit : Step::kMenu;
         } else {

@@ -69,6 +69,9 @@ void SyncParentFolder(const std::string& hostPath) {
 // a missing file in an existing folder ERROR_FILE_NOT_FOUND.
 std::uint32_t OpenError(int error, const std::string& hostPath) {
   if (error == EEXIST) return kErrorFileExists;
+  // A FIFO opened for writing without a reader, or a socket: refused as
+  // Windows refuses a device where a file is asked for.
+  if (error == ENXIO) return kErrorAccessDenied;
   if (error != ENOENT) return Win32ErrorFromErrno(error);
   struct stat info;
   std::string folder = ParentFolder(hostPath);
@@ -122,7 +125,9 @@ Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t s
   request.remove = access & kDeleteRights;
   request.share = share;
   const bool truncate = disposition == kCreateAlways || disposition == kTruncateExisting;
-  int mode = O_CLOEXEC | O_NOCTTY;
+  // Never blocks in open: a FIFO would wait there for a writer. Cleared
+  // again once the file is known to be a regular one.
+  int mode = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (flagsAndAttributes & kFlagWriteThrough) mode |= O_DSYNC;
   // The descriptor is readable whenever the file allows it: the share marks
   // are read locks. A write-only file can only be opened unmarked.
@@ -137,8 +142,11 @@ Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t s
     FailWith(OpenError(errno, *host));
     return nullptr;
   }
+  // Only regular files are files here; a folder, FIFO, device or socket is
+  // refused before anything is read from it or written to it.
   struct stat info;
-  if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(descriptor);
     FailWith(kErrorAccessDenied);
     return nullptr;

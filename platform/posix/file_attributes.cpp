@@ -17,7 +17,13 @@ constexpr std::uint32_t kStoredBits = kAttributeHidden | kAttributeSystem;
 }
 
 std::uint32_t AttributesOf(const std::string& hostPath, const std::string& name, const struct stat& info) {
-  std::uint32_t attributes = S_ISDIR(info.st_mode) ? kAttributeDirectory : kAttributeArchive;
+  std::uint32_t attributes = kAttributeArchive;
+  if (S_ISDIR(info.st_mode)) {
+    attributes = kAttributeDirectory;
+  } else if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    // A FIFO, device or socket is no file to copy: it reads as a device.
+    attributes = kAttributeDevice;
+  }
   if (!S_ISDIR(info.st_mode) && !(info.st_mode & S_IWUSR)) attributes |= kAttributeReadonly;
   char text[64] = {};
   ssize_t length = getxattr(hostPath.c_str(), kDosAttributeName, text, sizeof text - 1);

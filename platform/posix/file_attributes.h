@@ -1,5 +1,5 @@
-// DOS attributes of host files: the directory and read-only bits from the
-// mode, hidden/system/archive from the user.DOSATTRIB extended attribute
+// DOS attributes of host files: the directory, device and read-only bits
+// from the mode, hidden/system/archive from the user.DOSATTRIB extended attribute
 // (as Samba and Wine keep them); dot-files read as hidden, as under Wine.
 #pragma once
 

@@ -26,12 +26,13 @@ struct Search {
 
 bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
 
-// Length of the UTF-8 character that starts at `text`.
+// Length of the UTF-8 character that starts at `text`; a stray byte or a
+// sequence cut short counts as one, as a host name may hold any bytes.
 size_t CharLength(const char* text) {
   unsigned char lead = static_cast<unsigned char>(*text);
-  size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
   for (size_t i = 1; i < length; ++i)
-    if (!text[i]) return i;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
   return length;
 }
 
@@ -64,15 +65,10 @@ bool Matches(const char* pattern, const char* name) {
   return !*name;
 }
 
-// Fills the record from the host entry; false when its name has no CP932 form.
-bool Fill(const std::string& hostPath, const std::string& name, FindData& data) {
-  struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0 && lstat(hostPath.c_str(), &info) != 0) return false;
-  std::optional<std::string> windowsName = Utf8ToCp932(name);
-  if (!windowsName) return false;
-  data = FindData();
-  data.name = *windowsName;
-  data.attributes = AttributesOf(hostPath, name, info);
+// The record of an entry whose host file could be read.
+void FillFromStat(const std::string& hostPath, const std::string& hostName, const struct stat& info,
+                  FindData& data) {
+  data.attributes = AttributesOf(hostPath, hostName, info);
   data.creationTime = FileTimeOf(info.st_ctim);
   data.lastAccessTime = FileTimeOf(info.st_atim);
   data.lastWriteTime = FileTimeOf(info.st_mtim);
@@ -81,15 +77,51 @@ bool Fill(const std::string& hostPath, const std::string& name, FindData& data) 
     data.sizeHigh = static_cast<std::uint32_t>(size >> 32);
     data.sizeLow = static_cast<std::uint32_t>(size);
   }
+}
+
+// Reads the host file's status, following a link, or the link itself when
+// it leads nowhere; false with errno set.
+bool StatEntry(const std::string& hostPath, struct stat& info) {
+  if (stat(hostPath.c_str(), &info) == 0) return true;
+  const int error = errno;
+  if (lstat(hostPath.c_str(), &info) == 0) return true;
+  errno = error;
+  return false;
+}
+
+// The record of a listed entry. A name without an exact CP932 form, or with
+// a backslash (which would read as a folder), and a file whose status cannot
+// be read are listed with the error in `entryError`, never left out. False
+// only for an entry that is gone since the listing.
+bool FillListed(const std::string& hostPath, const std::string& hostName, FindData& data) {
+  data = FindData();
+  std::optional<std::string> windowsName = ExactCp932Name(hostName);
+  if (windowsName) {
+    data.name = *windowsName;
+    // Looked for in the host name: in CP932 a 5C byte may be a second byte.
+    if (hostName.find('\\') != std::string::npos) data.entryError = kErrorInvalidName;
+  } else {
+    data.name = Cp932NameWithReplacements(hostName);
+    data.entryError = kErrorNoUnicodeTranslation;
+  }
+  struct stat info;
+  if (!StatEntry(hostPath, info)) {
+    if (errno == ENOENT) return false;
+    if (!data.entryError) data.entryError = Win32ErrorFromErrno(errno);
+    return true;
+  }
+  FillFromStat(hostPath, hostName, info, data);
   return true;
 }
 
 bool NextMatch(Search& search, FindData& data) {
-  while (dirent* entry = readdir(search.directory)) {
-    if (Matches(search.pattern.c_str(), entry->d_name) && Fill(search.hostFolder + entry->d_name, entry->d_name, data))
-      return true;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(search.directory);
+    if (!entry) return FailWith(errno ? Win32ErrorFromErrno(errno) : kErrorNoMoreFiles);
+    if (!Matches(search.pattern.c_str(), entry->d_name)) continue;
+    if (FillListed(search.hostFolder + entry->d_name, entry->d_name, data)) return true;
   }
-  return FailWith(kErrorNoMoreFiles);
 }
 
 }  // namespace
@@ -107,22 +139,36 @@ Handle FindFirstFile(const std::string& pattern, FindData& data) {
   Search* search = new Search{nullptr, folder, name};
   if (!HasWildcard(name)) {
     // A plain name is looked up directly, as the host spells it.
-    if (!Fill(*host, name, data)) {
+    struct stat info;
+    if (!StatEntry(*host, info)) {
       delete search;
       FailWith(errno == ENOTDIR ? kErrorPathNotFound : kErrorFileNotFound);
       return nullptr;
     }
+    std::optional<std::string> windowsName = Utf8ToCp932(name);
+    if (!windowsName) {
+      delete search;
+      FailWith(kErrorInvalidName);
+      return nullptr;
+    }
+    data = FindData();
+    data.name = *windowsName;
+    FillFromStat(*host, name, info, data);
     return search;
   }
   search->directory = opendir(folder.c_str());
   if (!search->directory) {
+    const int error = errno;
     delete search;
-    FailWith(kErrorPathNotFound);
+    // A folder that is not there is a path not found, as on Windows; one
+    // that cannot be read says why.
+    FailWith(error == ENOENT || error == ENOTDIR ? kErrorPathNotFound : Win32ErrorFromErrno(error));
     return nullptr;
   }
   if (!NextMatch(*search, data)) {
+    const std::uint32_t error = GetLastError();
     FindClose(search);
-    FailWith(kErrorFileNotFound);
+    FailWith(error == kErrorNoMoreFiles ? kErrorFileNotFound : error);
     return nullptr;
   }
   return search;

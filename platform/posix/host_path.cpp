@@ -45,6 +45,17 @@ class Converter {
   iconv_t cd_;
 };
 
+// Bytes of the UTF-8 sequence that starts at `at`: 1 for a stray byte or a
+// sequence cut short, so each such byte counts as one character.
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  const size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+  if (at + length > text.size()) return 1;
+  for (size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+  return length;
+}
+
 std::string SlashesFor(std::string text, char from, char to) {
   for (char& c : text)
     if (c == from) c = to;
@@ -157,6 +168,25 @@ std::optional<std::string> Cp932ToUtf8(const std::string& text) {
 std::optional<std::string> Utf8ToCp932(const std::string& text) {
   thread_local Converter converter("CP932", "UTF-8");
   return converter.Convert(text);
+}
+
+std::optional<std::string> ExactCp932Name(const std::string& utf8) {
+  std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+  if (!cp932) return std::nullopt;
+  std::optional<std::string> back = Cp932ToUtf8(*cp932);
+  if (!back || *back != utf8) return std::nullopt;
+  return cp932;
+}
+
+std::string Cp932NameWithReplacements(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8SequenceLength(utf8, i);
+    std::optional<std::string> one = ExactCp932Name(utf8.substr(i, length));
+    out += one ? *one : std::string("?");
+    i += length;
+  }
+  return out;
 }
 
 std::optional<std::string> DriveFolder(char letter) {

@@ -12,6 +12,14 @@ namespace Tsumiki::Platform::Posix {
 std::optional<std::string> Cp932ToUtf8(const std::string& text);
 std::optional<std::string> Utf8ToCp932(const std::string& text);
 
+// A host name in CP932 when it has an exact form there: one that converts
+// back to the same host name, so the name opens the same file. "〜" (U+301C)
+// becomes 81 60, which reads back as "～" (U+FF5E): no exact form.
+std::optional<std::string> ExactCp932Name(const std::string& utf8);
+// The same name with "?" for each character (or stray byte) that has no
+// exact CP932 form, for showing it.
+std::string Cp932NameWithReplacements(const std::string& utf8);
+
 // The host folder of a drive letter ("/" for Z:), or nullopt when unmapped.
 std::optional<std::string> DriveFolder(char letter);
 

@@ -14,6 +14,10 @@ void Fill(const WIN32_FIND_DATAA& found, FindData& data) {
   data.sizeHigh = found.nFileSizeHigh;
   data.sizeLow = found.nFileSizeLow;
   data.name = found.cFileName;
+  // A name with no ANSI form comes back with "?" for what does not convert;
+  // no file name holds a "?", so it marks that case. "?" is never a second
+  // byte in code page 932.
+  data.entryError = data.name.find('?') != std::string::npos ? ERROR_NO_UNICODE_TRANSLATION : 0;
 }
 
 }  // namespace

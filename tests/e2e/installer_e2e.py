@@ -137,13 +137,21 @@ class Run:
         """Starts the installer without waiting for it."""
         with open(self.script, "w", encoding="utf-8") as f:
             f.write("\n".join(script_lines) + "\n")
+        # A session of its own, so that a run that overruns its deadline is ended with every
+        # instance it started.
         process = subprocess.Popen([os.path.join(self.dist, "installer")] + arguments, cwd=self.dist, env=self.env,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   start_new_session=True)
         self.pid = process.pid
         return process
 
     def finish(self, process, timeout=180):
-        self.stdout, self.stderr = process.communicate(timeout=timeout)
+        try:
+            self.stdout, self.stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.communicate()
+            raise
         self.events = self.read_log()
         return process.returncode
 
@@ -443,6 +451,118 @@ class InstallerE2E(unittest.TestCase):
             "#UninstallDirectory\r\n" + z(run.base) + "\r\n##\r\n"
         self.assertEqual(after["uninstall.ini"][0], cp(record))
         self.assertEqual([e["position"] for e in run.of("item", control=1001) if "position" in e][-1], 1000)
+
+    def test_refused_inputs_touch_nothing(self):
+        """Input the installer cannot install whole is refused with an error box by the first
+        instance, before the destination is created or anything is copied."""
+        unusable_name = "ファイル名に使用できない文字が含まれています。\n"
+
+        def missing_source(run, values):
+            values[2] = z(os.path.join(run.dist, "missing"))
+            return "インストール元のフォルダを読み込めません。\n" + values[2]
+
+        def emoji_name(run, values):
+            with open(os.path.join(run.dist, "gamedata", "sound", "jingle\U0001F3B5.ogg"), "wb") as f:
+                f.write(b"tune")
+            return unusable_name + z(os.path.join(run.dist, "gamedata", "sound", "jingle?.ogg"))
+
+        def invalid_utf8_name(run, values):
+            with open(os.fsencode(os.path.join(run.dist, "gamedata")) + b"/bad\xff.dat", "wb") as f:
+                f.write(b"x")
+            return unusable_name + z(os.path.join(run.dist, "gamedata", "bad?.dat"))
+
+        def folder_without_cp932_name(run, values):
+            # "〜" (U+301C) has no exact CP932 form: its 81 60 reads back as "～".
+            folder = os.path.join(run.dist, "gamedata", "〜bonus")
+            os.makedirs(folder)
+            for i in range(50):
+                with open(os.path.join(folder, "voice%02d.ogg" % i), "wb") as f:
+                    f.write(b"v")
+            return unusable_name + z(os.path.join(run.dist, "gamedata", "?bonus"))
+
+        def control_character_in_name(run, values):
+            with open(os.path.join(run.dist, "gamedata", "line\nbreak.txt"), "wb") as f:
+                f.write(b"x")
+            return unusable_name + z(os.path.join(run.dist, "gamedata", "line?break.txt"))
+
+        def path_too_deep(run, values):
+            gamedata = z(os.path.join(run.dist, "gamedata"))
+            name = "f" * (270 - len(gamedata) - len("\\deep\\"))
+            path = os.path.join(run.dist, "gamedata", "deep", name)
+            os.makedirs(os.path.dirname(path))
+            with open(path, "wb") as f:
+                f.write(b"deep")
+            return "パスが長すぎます。\n" + gamedata + "\\deep\\" + name
+
+        def fifo(run, values):
+            os.mkfifo(os.path.join(run.dist, "gamedata", "ソフト", "pipe"))
+            return "通常のファイルではないため、コピーできません。\n" + \
+                z(os.path.join(run.dist, "gamedata", "ソフト", "pipe"))
+
+        def program_outside_destination(run, values):
+            # The variant folder holds the file the name leads to; the copy would put it beside the destination.
+            with open(os.path.join(run.dist, "victim.txt"), "wb") as f:
+                f.write(b"attacker")
+            values[4] = "..\\victim.txt"
+            return "実行ファイル名が正しくありません。\n..\\victim.txt"
+
+        def uninstaller_in_a_folder(run, values):
+            values[5] = "bin\\uninst.exe"
+            return "アンインストーラのファイル名が正しくありません。\nbin\\uninst.exe"
+
+        def title_with_quote(run, values):
+            values[1] = 'つみき"冒険'
+            return 'タイトルに使用できない文字（"、改行などの制御文字）が含まれています。\nつみき"冒険'
+
+        def title_with_line_break(run, values):
+            values[1] = "つみき\r\n#UninstallFile"
+            return 'タイトルに使用できない文字（"、改行などの制御文字）が含まれています。\nつみき??#UninstallFile'
+
+        cases = [missing_source, emoji_name, invalid_utf8_name, folder_without_cp932_name, control_character_in_name,
+                 path_too_deep, fifo, program_outside_destination, uninstaller_in_a_folder, title_with_quote,
+                 title_with_line_break]
+        for prepare in cases:
+            with self.subTest(prepare.__name__):
+                run = Run(self, files=20)
+                with open(os.path.join(run.scratch, "victim.txt"), "wb") as f:
+                    f.write(b"mine")
+                values = run.values()
+                text = prepare(run, values)
+                before = snapshot(run.base)
+                before_info = read(run.info)
+                # A FIFO must not hold the installer: the run has a deadline.
+                self.assertEqual(run.start(values, ["ok"], timeout=60), 0)
+                box = run.of("messagebox")
+                self.assertEqual([(b["caption"], b["text"], b["buttons"], b["icon"], b["owner"]) for b in box],
+                                 [("エラー", text, "ok", "error", None)], run.stderr.decode(errors="replace"))
+                # Refused by the first instance: no re-launch, no dialog.
+                self.assertEqual({e["pid"] for e in run.events}, {run.pid})
+                self.assertEqual(run.of("dialog"), [])
+                self.assertEqual(snapshot(run.base), before)
+                self.assertEqual(read(run.info), before_info)
+                self.assertEqual(read(os.path.join(run.scratch, "victim.txt")), b"mine")
+                self.assertEqual(os.listdir(run.desktop), [])
+                self.assertEqual(os.listdir(run.programs), [])
+
+    def test_fifo_in_the_copy_shows_the_load_error_and_rolls_back(self):
+        """The variant program is found by name, not by the enumeration: a FIFO there reaches the copy,
+        whose open must fail at once (not wait for a writer while the worker holds its lock)."""
+        run = Run(self, files=20)
+        program = os.path.join(run.dist, "2026", sample.PROGRAM)
+        os.remove(program)
+        os.mkfifo(program)
+        run.first_file_new()
+        before = snapshot(run.base)
+        before_info = read(run.info)
+        self.assertEqual(run.start(run.values(), ["cancel"], timeout=60), 0)
+        box = run.of("messagebox")
+        self.assertEqual([(b["caption"], b["buttons"], b["answer"]) for b in box],
+                         [("FileLoadError", "retrycancel", "cancel")], run.stderr.decode(errors="replace"))
+        self.assertIn(z(program), box[0]["text"])
+        self.assertIn("WindowsError:アクセスが拒否されました。", box[0]["text"])
+        self.assertEqual(run.of("item", template=101, control=1003)[-1]["text"], "キャンセル処理")
+        self.assertEqual(snapshot(run.base), before)
+        self.assertEqual(read(run.info), before_info)
 
 
 def main():

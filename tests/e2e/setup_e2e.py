@@ -114,6 +114,19 @@ class Run:
                         TSUMIKI_REGISTRY=os.path.join(self.home, "registry.reg"), TSUMIKI_UI_LOG=self.log,
                         SETUP_E2E_LINE=self.line, SETUP_E2E_RELEASE=self.release, LC_ALL="C.UTF-8")
 
+    def set_init(self, key, value):
+        """Replaces one line of cfg/init.ini (CP932 bytes as given)."""
+        path = os.path.join(self.dist, "cfg", "init.ini")
+        lines = [line for line in read(path).split(b"\r\n") if line and not line.startswith(key.encode() + b" ")]
+        write(path, b"\r\n".join(lines + [key.encode() + b" " + value]) + b"\r\n")
+
+    def launcher_path(self, folder):
+        """The store launcher's registry key naming a folder (a Windows path, as the user's registry holds it)."""
+        write(os.path.join(self.home, "registry.reg"), (
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\DMM GAMES\\Launcher\\Content\\gp_r4t7w2k9]\r\n"
+            '"Path"="%s"\r\n' % folder.replace("\\", "\\\\").replace('"', '\\"')).encode("utf-8"))
+
     def records(self, *records):
         """Information.reg with these (title, folder) records, the base program existing; a folder is
         a host path or, with a drive letter, a Windows one."""
@@ -439,6 +452,63 @@ class SetupE2E(unittest.TestCase):
         self.assertNotEqual(run.events(run.pid, "item", template=101, control=1007, shield=True), [])
         self.assertEqual([(d["template"], d["result"]) for d in run.events(run.pid, "dialog", action="end")],
                          [(101, 6)])
+
+    def test_values_that_cannot_travel_in_quotes_are_refused(self):
+        """A double quote would end its value early in installer's command line and shift the rest (the
+        source folder became the destination); a control character would break the records. setup refuses
+        such a value with a box naming it, and installer is never started."""
+        reason = "に使用できない文字（\"、改行などの制御文字）が含まれているため、インストールを開始できません。\n"
+
+        def title_with_quote(run):
+            run.set_init("AppName", 'つみき"冒険'.encode("cp932"))
+            return 'つみき"冒険', "AppName" + reason + 'つみき"冒険'
+
+        def program_with_control_character(run):
+            run.set_init("GameExecute", b"game\x01.exe")
+            return TITLE, "GameExecute" + reason + "game?.exe"
+
+        def destination_with_quotes(run):
+            # What the launcher's key holds is not ours to choose.
+            folder = z(run.base) + '" "' + z(os.path.join(run.dist, "gamedata"))
+            run.launcher_path(folder)
+            return TITLE, "インストール先フォルダ" + reason + folder
+
+        for prepare in [title_with_quote, program_with_control_character, destination_with_quotes]:
+            with self.subTest(prepare.__name__):
+                run = Run(self, seed_base_record=False)
+                run.launcher_path(z(run.base))
+                # Another product's record: the base product is found through the launcher's key.
+                run.records(("ほかの製品", run.base))
+                title, text = prepare(run)
+                before = snapshot(run.base)
+                before_info = read(run.info)
+                self.assertEqual(run.run(["yes", "ok"]), 0, run.stderr)
+                self.assertEqual(run.boxes(), [
+                    (title + "追加インストール", title + "を追加インストールします。", "yesno", "none", "yes"),
+                    ("エラー", text, "ok", "error", "ok")])
+                self.assertEqual([b["owner"] for b in run.events(event="messagebox")], [None, None])
+                self.assertEqual({e["pid"] for e in run.events()}, {run.pid})  # installer never ran
+                self.assertEqual(snapshot(run.base), before)
+                self.assertEqual(read(run.info), before_info)
+
+    def test_menu_road_refuses_a_destination_that_cannot_travel_and_returns_to_the_menu(self):
+        run = Run(self)
+        folder = z(run.base) + '"x'
+        run.records((TITLE, run.base), (HIGH, folder))
+        before = snapshot(run.base)
+        before_info = read(run.info)
+        # Confirmation cannot be shown; menu: add-on; edition: high; destination: start (refused, box
+        # answered); back in the menu: quit.
+        self.assertEqual(run.run(["fail", "1003", "1001", "3", "ok", "2"]), 0, run.stderr)
+        self.assertEqual([(d["template"], d["result"]) for d in run.events(run.pid, "dialog", action="end")],
+                         [(101, 2), (104, 1), (106, 1), (101, 0)])
+        refused = [b for b in run.events(event="messagebox") if b["caption"] == "エラー"]
+        self.assertEqual([(b["text"], b["icon"], b["owner"], b["pid"]) for b in refused], [(
+            "インストール先フォルダに使用できない文字（\"、改行などの制御文字）が含まれているため、インストールを開始できません。\n"
+            + folder, "error", None, run.pid)])
+        self.assertEqual({e["pid"] for e in run.events()}, {run.pid})
+        self.assertEqual(snapshot(run.base), before)
+        self.assertEqual(read(run.info), before_info)
 
 
 def main():

@@ -149,6 +149,77 @@ TEST_F(Enumeration, NothingToList) {
   }
 }
 
+TEST_F(Enumeration, FoldersThatCannotBeSearchedAreRefused) {
+  using Tsumiki::Base::File::RefusedEntry;
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string pattern;
+    std::vector<std::string> refused;  // paths, each a folder not searched
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", root_ + "\\missing", "*.*", {root_ + "\\missing"}},
+      {"a file taken for a folder", root_ + "\\a.txt", "*.*", {root_ + "\\a.txt"}},
+      {"missing folder, a pattern that matches nothing", root_ + "\\missing", "*.none", {root_ + "\\missing"}},
+      // Finding nothing is no error.
+      {"empty folder", root_ + "\\empty", "*.*", {}},
+      {"no match", root_, "*.none", {}},
+      {"the whole tree", root_, "*.*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEnumFilename names;
+    names.Enumerate(c.folder, c.pattern, true);
+    std::vector<std::string> refused;
+    for (const RefusedEntry& entry : names.GetRefused()) {
+      EXPECT_EQ(entry.reason, RefusedEntry::kFolderNotSearched) << entry.path;
+      EXPECT_NE(entry.error, Platform::kErrorSuccess) << entry.path;
+      refused.push_back(entry.path);
+    }
+    EXPECT_EQ(refused, c.refused);
+    if (!c.refused.empty()) {
+      EXPECT_EQ(names.GetCount(), 0u);
+    }
+  }
+  CEnumFilename names;
+  names.Enumerate(root_ + "\\missing", "*.*", true);
+  ASSERT_EQ(names.GetRefused().size(), 1u);
+  EXPECT_EQ(names.GetRefused()[0].error, Platform::kErrorPathNotFound);
+  names.Enumerate(root_, "*.*", true);
+  EXPECT_TRUE(names.GetRefused().empty()) << "a second Enumerate starts afresh";
+  EXPECT_EQ(names.GetCount(), 7u);
+}
+
+TEST_F(Enumeration, FolderPastThePathLimitIsRefusedUnsearched) {
+  using Tsumiki::Base::File::RefusedEntry;
+  // folder + "\*.*" must fit 259 bytes: a folder of 255 bytes is searched,
+  // one of 256 is not, on both platforms alike.
+  const std::size_t rootLength = root_.size() + 1;
+  ASSERT_LT(rootLength + 4, std::size_t{255});
+  for (std::size_t length : {std::size_t{255}, std::size_t{256}}) {
+    SCOPED_TRACE(length);
+    const std::string name = "limit" + std::to_string(length) + std::string(length - rootLength - 8, 'd');
+    ASSERT_EQ(rootLength + name.size(), length);
+    if (!tree_.WriteFile("data\\" + name + "\\f", "f")) {
+      if (Platform::kIsWin32) GTEST_SKIP() << "the system makes no folder this deep by ANSI names";
+      FAIL() << "cannot make " << name;
+    }
+    const std::string folder = root_ + "\\" + name;
+    CEnumFilename names;
+    names.Enumerate(folder, "*.*", true);
+    if (length == 255) {
+      EXPECT_EQ(Result(names), Paths{folder + "\\f"});
+      EXPECT_TRUE(names.GetRefused().empty());
+    } else {
+      EXPECT_EQ(names.GetCount(), 0u);
+      ASSERT_EQ(names.GetRefused().size(), 1u);
+      EXPECT_EQ(names.GetRefused()[0].path, folder);
+      EXPECT_EQ(names.GetRefused()[0].reason, RefusedEntry::kFolderNotSearched);
+      EXPECT_EQ(names.GetRefused()[0].error, Platform::kErrorFilenameExcedRange);
+    }
+  }
+}
+
 TEST_F(Enumeration, SecondEnumerateReplacesTheResult) {
   CEnumFilename names;
   names.Enumerate(root_, "*.*", true);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file/find_file.h"
@@ -199,20 +201,43 @@ TEST_F(PosixHostPath, ShiftJisNamesRoundTrip) {
   EXPECT_EQ(listed, expected);
 }
 
-TEST_F(PosixHostPath, HostNamesWithoutCp932FormAreLeftOut) {
+TEST_F(PosixHostPath, HostNamesWithoutExactCp932FormAreListedWithTheirError) {
+  struct Case {
+    std::string host;        // the name on the host (UTF-8, or not)
+    std::string listed;      // what the search names it
+    std::uint32_t error;     // its entryError
+  };
+  const std::vector<Case> cases = {
+      {"plain.txt", "plain.txt", 0},
+      {u8"表.txt", "表.txt", 0},
+      {u8"emoji\U0001F600.txt", "emoji?.txt", Platform::kErrorNoUnicodeTranslation},
+      {"bad\xFF.txt", "bad?.txt", Platform::kErrorNoUnicodeTranslation},
+      // A cut sequence: each stray byte is one "?".
+      {"cut\xE3\x81.txt", "cut??.txt", Platform::kErrorNoUnicodeTranslation},
+      // U+301C converts to 81 60, which reads back as U+FF5E: another file.
+      {u8"wave\u301C.txt", "wave?.txt", Platform::kErrorNoUnicodeTranslation},
+      {u8"tilde\uFF5E.txt", "tilde～.txt", 0},
+      // A backslash would read as a folder.
+      {"back\\slash.txt", "back\\slash.txt", Platform::kErrorInvalidName},
+  };
   fs::create_directories(host_ + "/mixed");
-  for (const char* name : {"plain.txt", u8"emoji\U0001F600.txt", "bad\xFF.txt", u8"表.txt"})
-    std::ofstream(host_ + "/mixed/" + name) << "x";
-  std::vector<std::string> listed;
+  for (const Case& c : cases) std::ofstream(host_ + "/mixed/" + c.host) << "x";
+  std::vector<std::pair<std::string, std::uint32_t>> listed;
   Tsumiki::Base::File::CFindFile search;
   Platform::FindData data;
-  for (bool found = search.Find(tree_.Path("mixed\\*.txt"), data); found; found = search.FindNext(data))
-    listed.push_back(data.name);
+  for (bool found = search.Find(tree_.Path("mixed\\*.txt"), data); found; found = search.FindNext(data)) {
+    listed.emplace_back(data.name, data.entryError);
+    // What the search could read of the file is there whatever its name.
+    EXPECT_EQ(data.sizeLow, 1u) << data.name;
+  }
   search.Close();
-  // The seam cannot name what it cannot list, so the host removes these.
+  // The seam cannot name the refused ones, so the host removes them.
   fs::remove_all(host_ + "/mixed");
+  std::vector<std::pair<std::string, std::uint32_t>> expected;
+  for (const Case& c : cases) expected.emplace_back(c.listed, c.error);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"plain.txt", "表.txt"}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
 }
 
 TEST_F(PosixHostPath, DotsResolveWithinTheDrive) {
