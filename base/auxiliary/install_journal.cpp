@@ -192,6 +192,20 @@ bool IsAllowedPath(const std::string& path, const std::vector<std::string>& allo
   return false;
 }
 
+// Whether a folder between a place and the path is a link: through it, a
+// path inside the place would reach anywhere.
+bool PassesThroughLink(const std::string& path, const std::vector<std::string>& places) {
+  for (const std::string& place : places) {
+    if (place.empty() || !StartsWith(path, place + "\\")) continue;
+    for (std::size_t slash = path.find('\\', place.size() + 1); slash != std::string::npos;
+         slash = path.find('\\', slash + 1)) {
+      const std::uint32_t attributes = Platform::GetFileAttributes(path.substr(0, slash));
+      if (attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeReparsePoint)) return true;
+    }
+  }
+  return false;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   Platform::Handle file =
       Platform::CreateFile(path, Platform::kGenericRead, Platform::kShareRead, Platform::kOpenExisting, 0);
@@ -521,7 +535,8 @@ CInstallJournal::Outcome CInstallJournal::Recover(const std::string& installDire
     }
     // Folders above the installation folder may have been made for it.
     const bool above = entry.kind == JournalEntry::kFolderCreated && HoldsJournal(entry.path, installDirectory);
-    if (!above && !IsAllowedPath(entry.path, allowed)) return Outcome::kFailed;
+    if (!above && (!IsAllowedPath(entry.path, allowed) || PassesThroughLink(entry.path, allowed)))
+      return Outcome::kFailed;
     if (!entry.kept.empty() && !StartsWith(entry.kept, entry.path + ".tsumiki-")) return Outcome::kFailed;
   }
   if (committed) return journal.FinishCommit() ? Outcome::kCompleted : Outcome::kFailed;

@@ -4,6 +4,7 @@
 // places an installation writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,21 @@ TEST_F(InstallJournalRecovery, AJournalThatIsNotOursTouchesNothing) {
     EXPECT_EQ(Recover(), Outcome::kFailed);
     EXPECT_EQ(TakeSnapshot(tree_.Root()), before);
   }
+}
+
+TEST_F(InstallJournalRecovery, PosixAPathThroughALinkInTheDestinationIsRefused) {
+  if (Platform::kIsWin32) GTEST_SKIP() << "a POSIX symbolic link";
+  ASSERT_TRUE(tree_.WriteFile("outside\\victim.txt", "precious"));
+  // The host form of the tree's Z: path.
+  std::string host = tree_.Root().substr(2);
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  std::error_code error;
+  std::filesystem::create_directory_symlink(host + "/outside", host + "/dst/link", error);
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_TRUE(WriteJournal(kHeader + "N\t" + Dst("link\\victim.txt") + "\n"));
+  EXPECT_EQ(Recover(), Outcome::kFailed);
+  EXPECT_EQ(ReadFileBytes(tree_.Path("outside\\victim.txt")), "precious");
 }
 
 TEST_F(InstallJournalRecovery, AJournalTornWhileItWasBegunIsJustRemoved) {
