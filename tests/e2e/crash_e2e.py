@@ -277,6 +277,26 @@ class DiskFull(unittest.TestCase):
         boxes = self.run_on_full_disk(size_kb=2048, fill_kb=0)
         self.assertIn(boxes[0][0], ("WriteFileError", "容量不足", "FileCreateError"), boxes)
 
+    def test_full_while_information_reg_is_written(self):
+        # The setup-information folder on a tmpfs of two pages: its file takes
+        # one, the copy of its old bytes the other, and the new file finds none.
+        run = Installation(self)
+        folder = os.path.dirname(run.info)
+        saved = os.path.join(run.scratch, "saved-information")
+        shutil.copytree(folder, saved)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", folder], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", folder])
+        for name in os.listdir(saved):
+            shutil.copy2(os.path.join(saved, name), os.path.join(folder, name))
+            os.setxattr(os.path.join(folder, name), "user.DOSATTRIB", b"0x2")
+        before = run.state()
+        self.assertEqual(run.install(["ok", "ok"]), 0)
+        boxes = run.boxes()
+        self.assertEqual([c for c, _ in boxes], ["エラー"], boxes)
+        self.assertIn("インストール記録の書き込みに失敗しました。", boxes[0][1])
+        self.assertIn(run.info.split("/")[-1], boxes[0][1])
+        self.assertTrue(run.state() == before, difference(before, run.state()))
+
 
 def main():
     if len(sys.argv) < 2:

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,7 @@ TEST_F(InstallFaultSweep, EveryFaultEndsInTheOldStateOrTheWholeInstallation) {
   Restore();
 
   unsigned points = 0, rolledBack = 0, retried = 0;
+  std::set<std::string> captions;
   for (const Sweep& sweep : kSweeps) {
     const std::uint32_t reachable = calls[static_cast<unsigned>(sweep.operation)];
     for (std::uint32_t call = 1; call <= reachable; ++call) {
@@ -246,6 +248,7 @@ TEST_F(InstallFaultSweep, EveryFaultEndsInTheOldStateOrTheWholeInstallation) {
                                   << DescribeDifference(before, state) << "against the installation\n"
                                   << DescribeDifference(complete, state);
         ExpectBoxesOfTheFault(run, sweep.error);
+        for (const RecordedBox& box : run.boxes) captions.insert(box.caption);
         const bool askedRetry = !run.boxes.empty() && IsRetryBox(run.boxes.front());
         if (!variant.answers.empty() && askedRetry && run.boxes.size() == 1) {
           EXPECT_TRUE(whole) << "a retried fault must end in the whole installation";
@@ -259,6 +262,9 @@ TEST_F(InstallFaultSweep, EveryFaultEndsInTheOldStateOrTheWholeInstallation) {
       }
     }
   }
+  // Each refusal of the copy pass was met, with its caption.
+  for (const char* caption : {"FileCreateError", "FileLoadError", "ReadFileError", "WriteFileError", "GetFileSizeError"})
+    EXPECT_EQ(captions.count(caption), 1u) << caption;
   EXPECT_GT(rolledBack, 0u);
   EXPECT_GT(retried, 0u);
   std::printf("fault sweep: %u points, %u rolled back, %u retried to the whole installation\n", points, rolledBack,
