@@ -331,7 +331,15 @@ bool SyncFolder(const std::string& folder) {
   std::optional<std::string> host = ToHostPath(folder);
   if (!host) return false;
   int descriptor = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return FailWithErrno();
+  if (descriptor < 0) {
+    const int error = errno;
+    // A file by that name: not a folder, as Windows says it.
+    struct stat info;
+    if (error == ENOTDIR && stat(host->c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+      return FailWith(kErrorDirectory);
+    errno = error;
+    return FailWithErrno();
+  }
   int result = fsync(descriptor);
   int error = errno;
   close(descriptor);

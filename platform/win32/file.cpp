@@ -96,8 +96,16 @@ bool RemoveDirectory(const std::string& name) {
   return ::RemoveDirectoryA(name.c_str()) != FALSE;
 }
 
-bool SyncFolder(const std::string&) {
+// NTFS logs folder entries itself: nothing to write. A name that is no
+// folder still fails, as opening it as one would.
+bool SyncFolder(const std::string& folder) {
   if (FaultInjected(FaultOperation::SyncFolder)) return false;
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    ::SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
   return true;
 }
 

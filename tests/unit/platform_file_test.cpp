@@ -1,6 +1,7 @@
 // The file functions of the platform seam, checked the same way on every
 // backend: what each creation disposition does, the Win32 error codes of the
-// common failures, and reading, writing and seeking through a handle.
+// common failures, reading, writing and seeking through a handle, and the
+// calls an installation's journal rests on (replace, flush, folder sync).
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
@@ -162,6 +163,79 @@ TEST(PlatformFile, AttributesTellFoldersAndKeepTheHiddenBit) {
   EXPECT_TRUE(GetFileAttributes(scratch.Path("shown.ini")) & kAttributeHidden);
   ASSERT_TRUE(SetFileAttributes(scratch.Path("shown.ini"), kAttributeNormal));
   EXPECT_FALSE(GetFileAttributes(scratch.Path("shown.ini")) & kAttributeHidden);
+}
+
+TEST(PlatformFile, ReplaceFileTakesTheNewFileWholeOrFailsWithNothingMoved) {
+  struct Case {
+    const char* label;
+    const char* from;  // in a folder holding "new" = "N", "old" = "O", "hidden" = "H" (hidden), "folder\"
+    const char* to;
+    std::uint32_t error;  // 0: replaced
+  };
+  const std::vector<Case> cases = {
+      {"onto an existing file", "new", "old", 0},
+      {"onto a free name", "new", "free", 0},
+      {"onto a hidden file", "new", "hidden", 0},
+      {"from a missing file", "missing", "old", kErrorFileNotFound},
+      {"onto a folder", "new", "folder", kErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempTree scratch;
+    ASSERT_TRUE(scratch.WriteFile("new", "N"));
+    ASSERT_TRUE(scratch.WriteFile("old", "O"));
+    ASSERT_TRUE(scratch.WriteFile("hidden", "H"));
+    ASSERT_TRUE(SetFileAttributes(scratch.Path("hidden"), kAttributeHidden));
+    ASSERT_TRUE(CreateDirectory(scratch.Path("folder")));
+    const std::uint32_t fromAttributes = GetFileAttributes(scratch.Path(c.from));
+
+    SetLastError(kErrorSuccess);
+    const bool replaced = ReplaceFile(scratch.Path(c.from), scratch.Path(c.to));
+    if (c.error) {
+      EXPECT_FALSE(replaced);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_EQ(Testing::ReadFileBytes(scratch.Path("new")), "N");
+      EXPECT_EQ(Testing::ReadFileBytes(scratch.Path("old")), "O");
+      EXPECT_TRUE(GetFileAttributes(scratch.Path("folder")) & kAttributeDirectory);
+      continue;
+    }
+    ASSERT_TRUE(replaced) << "error " << GetLastError();
+    EXPECT_EQ(GetFileAttributes(scratch.Path(c.from)), kInvalidAttributes);
+    EXPECT_EQ(Testing::ReadFileBytes(scratch.Path(c.to)), "N");
+    // The name now holds the new file, with the new file's attributes.
+    EXPECT_EQ(GetFileAttributes(scratch.Path(c.to)), fromAttributes);
+  }
+}
+
+TEST(PlatformFile, FlushNeedsWriteAccessAndFolderSyncNeedsAFolder) {
+  TempTree scratch;
+  ASSERT_TRUE(scratch.WriteFile("file", "x"));
+  Handle writer = CreateFile(scratch.Path("file"), kGenericWrite, kShareRead, kOpenExisting, 0);
+  ASSERT_NE(writer, nullptr);
+  std::uint32_t written = 0;
+  ASSERT_TRUE(WriteFile(writer, "yz", 2, written));
+  EXPECT_TRUE(FlushFileBuffers(writer)) << "error " << GetLastError();
+  CloseFile(writer);
+  Handle reader = CreateFile(scratch.Path("file"), kGenericRead, kShareRead, kOpenExisting, 0);
+  ASSERT_NE(reader, nullptr);
+  SetLastError(kErrorSuccess);
+  EXPECT_FALSE(FlushFileBuffers(reader));
+  EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+  CloseFile(reader);
+
+  struct Case {
+    const char* label;
+    const char* name;
+    std::uint32_t error;  // 0: synced
+  };
+  for (const Case& c : std::vector<Case>{{"a folder", "", 0},
+                                        {"a missing folder", "missing", kErrorFileNotFound},
+                                        {"a file", "file", kErrorDirectory}}) {
+    SCOPED_TRACE(c.label);
+    SetLastError(kErrorSuccess);
+    EXPECT_EQ(SyncFolder(scratch.Path(c.name)), c.error == 0);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
 }
 
 }  // namespace

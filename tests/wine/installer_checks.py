@@ -6,19 +6,22 @@ attribute that Wine keeps in the user.DOSATTRIB extended attribute).
   installer_checks.py seed-record INFO TITLE DEST_WIN PROGRAM_WIN UNINSTALLER_WIN
   installer_checks.py snapshot FOLDER OUT
   installer_checks.py unchanged FOLDER SNAPSHOT
-  installer_checks.py installed SOURCE VARIANT_PROGRAM DEST DEST_WIN DESKTOP_WIN PROGRAMS_WIN INFO INFO_BEFORE
+  installer_checks.py installed SOURCE VARIANT_PROGRAM DEST DEST_WIN DESKTOP_WIN PROGRAMS_WIN INFO INFO_BEFORE [UNINSTALL_BEFORE]
+  installer_checks.py leftovers FOLDER...
 
 Prints what differs and exits 1 on any difference.
 """
 import hashlib
 import json
 import os
+import stat
 import struct
 import sys
 
 TITLE = "つみきの冒険"
 PROGRAM = "game.exe"
 RECORD = 1044
+JOURNAL = "~TsumikiInstall.journal"
 
 
 def read(path):
@@ -36,6 +39,11 @@ def dos_attributes(path):
 
 def is_hidden(path):
     return dos_attributes(path) & 0x2 != 0
+
+
+def is_read_only(path):
+    """Wine keeps the read-only attribute as the owner's missing write bit."""
+    return not os.stat(path).st_mode & stat.S_IWUSR
 
 
 def files_in_enumeration_order(folder, relative=""):
@@ -85,7 +93,8 @@ def snapshot(folder):
             state[os.path.relpath(os.path.join(dirpath, name), folder) + "/"] = None
         for name in filenames:
             path = os.path.join(dirpath, name)
-            state[os.path.relpath(path, folder)] = [hashlib.sha256(read(path)).hexdigest(), dos_attributes(path)]
+            state[os.path.relpath(path, folder)] = [hashlib.sha256(read(path)).hexdigest(), dos_attributes(path),
+                                                    is_read_only(path)]
     return state
 
 
@@ -97,7 +106,20 @@ def seed_record(info, title, dest, program, uninstaller):
     return 0
 
 
-def installed(source, variant_program, dest, dest_win, desktop_win, programs_win, info, info_before):
+def leftovers(folders):
+    """The installer's own bookkeeping that must not outlive an installation:
+    the journal, kept originals and the setup-information file's copies."""
+    check = Checker()
+    for folder in folders:
+        for dirpath, _, filenames in os.walk(folder):
+            for name in filenames:
+                if name == JOURNAL or ".tsumiki-" in name:
+                    check.faults.append("left behind: " + os.path.join(dirpath, name))
+    return check.result()
+
+
+def installed(source, variant_program, dest, dest_win, desktop_win, programs_win, info, info_before,
+              uninstall_before=None):
     check = Checker()
     order = files_in_enumeration_order(source)
     for rel in order:
@@ -127,6 +149,9 @@ def installed(source, variant_program, dest, dest_win, desktop_win, programs_win
     folders += [dest_win, programs_win + "\\KOMUGI", programs_win + "\\KOMUGI\\" + TITLE]
     expected = "#AppName," + TITLE + "\r\n#UninstallFile\r\n" + "".join(f + "\r\n" for f in files) + \
         "##\r\n#UninstallDirectory\r\n" + "".join(f + "\r\n" for f in folders) + "##\r\n"
+    # Appended after what an earlier installation left, exactly once.
+    earlier = read(uninstall_before).decode("cp932") if uninstall_before else ""
+    expected = earlier + expected
     actual = read(os.path.join(dest, "uninstall.ini"))
     if actual != expected.encode("cp932"):
         check.equal("uninstall.ini", actual.decode("cp932", "replace").split("\r\n"), expected.split("\r\n"))
@@ -156,8 +181,10 @@ def main():
         for name in sorted(set(before) | set(after)):
             check.equal(name, after.get(name, "missing"), before.get(name, "missing"))
         return check.result()
-    if command == "installed" and len(args) == 8:
+    if command == "installed" and len(args) in (8, 9):
         return installed(*args)
+    if command == "leftovers" and args:
+        return leftovers(args)
     print(__doc__, file=sys.stderr)
     return 2
 

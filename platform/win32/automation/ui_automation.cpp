@@ -9,7 +9,7 @@
 // with the caption the system holds) and, where a command names a control,
 // is the visible top-level window with that caption that has the control.
 // Texts are printed as UTF-8. Exit code: 0 done, 1 time limit reached (or
-// no such bitmap), 2 bad usage.
+// no such bitmap, or a process that could not be ended), 2 bad usage.
 //
 //   wait    <caption> <id> <seconds>             a window with control <id>
 //   gone    <caption> <id> <seconds>             no such window any more
@@ -25,6 +25,12 @@
 //   post    <caption> <id> <command> <seconds>   posts WM_COMMAND <command> to
 //                                                the window with control <id>
 //                                                (a message box's Cancel, say)
+//   kill    <caption> <id> <n> <seconds>         once the control's leading number
+//                                                is >= n, ends the process that
+//                                                owns the window at once
+//                                                (TerminateProcess), waits until
+//                                                it has ended; prints the text
+//                                                seen and the process id
 //   state   <caption> <id> <seconds>             "enabled" or "disabled"
 //   rect    <caption> <id> <seconds>             the control's screen rectangle
 //                                                as "<width>x<height>+<x>+<y>"
@@ -231,6 +237,31 @@ int Bitmap(const std::wstring& module, int id) {
   return result;
 }
 
+// Ends the process that owns a window, as a crash or a kill from the task
+// manager would: no clean-up of its own runs. Returns once the process has
+// ended, so its handles are closed when the caller looks at its files.
+int KillOwner(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == 0 || pid == GetCurrentProcessId()) return 1;
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (!process) {
+    std::fprintf(stderr, "ui_automation: cannot open process %lu (error %lu)\n", static_cast<unsigned long>(pid),
+                 static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  const bool ended = TerminateProcess(process, 1) && WaitForSingleObject(process, 30000) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  if (!ended) {
+    std::fprintf(stderr, "ui_automation: process %lu did not end\n", static_cast<unsigned long>(pid));
+    return 1;
+  }
+  char line[32];
+  std::snprintf(line, sizeof line, "%lu", static_cast<unsigned long>(pid));
+  PrintLine(line);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: ui_automation wait|gone|dump|text <caption> <id> <seconds>\n"
@@ -238,6 +269,7 @@ int Usage() {
                "       ui_automation wait-percent <caption> <id> <n> <seconds>\n"
                "       ui_automation watch <caption> <seconds> <id>...\n"
                "       ui_automation press|escape|state|rect <caption> <id> <seconds>\n"
+               "       ui_automation kill <caption> <id> <n> <seconds>\n"
                "       ui_automation post <caption> <id> <command> <seconds>\n"
                "       ui_automation bitmap <module> <resource id>\n");
   return kUsage;
@@ -257,18 +289,25 @@ int Run(const std::vector<std::wstring>& args) {
     for (size_t i = 3; i < args.size(); ++i) ids.push_back(_wtoi(args[i].c_str()));
     return Watch(caption, _wtof(args[2].c_str()), ids);
   }
-  if (command == L"wait-text" || command == L"wait-percent") {
+  if (command == L"wait-text" || command == L"wait-percent" || command == L"kill") {
     if (args.size() != 5) return Usage();
     const std::wstring& wanted = args[3];
-    bool percent = command == L"wait-percent";
+    bool percent = command != L"wait-text";
     long threshold = _wtol(wanted.c_str());
+    HWND window = nullptr;
+    std::wstring text;
     bool matched = PollUntil(seconds, [&] {
-      HWND window = FindTopLevel(caption, id);
+      window = FindTopLevel(caption, id);
       if (!window) return false;
-      std::wstring text = TextOf(GetDlgItem(window, id));
+      text = TextOf(GetDlgItem(window, id));
       return percent ? LeadingNumber(text) >= threshold : text.compare(0, wanted.size(), wanted) == 0;
     });
     if (!matched) return TimedOut(caption, "the control's text");
+    // Ended the moment the text is seen: no second look that costs time.
+    if (command == L"kill") {
+      PrintLine(ToUtf8(text));
+      return KillOwner(window);
+    }
     PrintLine(ToUtf8(TextOf(WaitControl(caption, id, 0))));
     return 0;
   }
