@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/auxiliary/path_text.h"
+#include "base/file/durable_write.h"
 #include "platform/file.h"
 #include "platform/find.h"
 
@@ -383,10 +384,7 @@ void CInstallJournal::DropTail() {
   Platform::Handle file = Platform::CreateFile(fresh, Platform::kGenericRead | Platform::kGenericWrite,
                                                Platform::kShareRead, Platform::kCreateAlways, Platform::kAttributeHidden);
   if (!file) return;
-  std::uint32_t written = 0;
-  const bool ok = Platform::WriteFile(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written) &&
-                  written == bytes.size() && Platform::FlushFileBuffers(file);
-  if (ok) {
+  if (File::WriteAllDurably(file, bytes)) {
     Platform::CloseFile(file_);
     file_ = nullptr;
     if (Platform::ReplaceFile(fresh, path_)) {

@@ -6,6 +6,7 @@
 #include "base/auxiliary/shell_helpers.h"
 #include "base/auxiliary/shortcut.h"
 #include "base/auxiliary/uninstall_record.h"
+#include "base/file/durable_write.h"
 #include "base/file/non_err_mes.h"
 #include "base/file/registory.h"
 #include "platform/error_text.h"
@@ -53,28 +54,6 @@ std::string KeptCopyName(const std::string& file) {
     std::string kept = file + ".tsumiki-backup-" + std::to_string(n);
     if (Platform::GetFileAttributes(kept) == Platform::kInvalidAttributes || n >= 1000) return kept;
   }
-}
-
-// Creates a file with exactly these bytes on stable storage.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  Platform::Handle file = Platform::CreateFile(path, Platform::kGenericRead | Platform::kGenericWrite,
-                                               Platform::kShareNone, Platform::kCreateAlways, 0);
-  if (!file) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    std::uint32_t written = 0;
-    ok = Platform::WriteFile(file, bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done), written);
-    if (ok && written == 0) {
-      Platform::SetLastError(Platform::kErrorDiskFull);
-      ok = false;
-    }
-    done += written;
-  }
-  ok = ok && Platform::FlushFileBuffers(file);
-  const std::uint32_t error = Platform::GetLastError();
-  Platform::CloseFile(file);
-  Platform::SetLastError(error);
-  return ok;
 }
 
 }  // namespace
@@ -532,9 +511,9 @@ bool CSetupHelper2::WriteSetupInformation(const SetupInformationRecord& record) 
   // step: a reader sees the old file or the new one, never a mix.
   const std::string kept = path + ".tsumiki-old";
   const std::string fresh = path + ".tsumiki-new";
-  if (!journal_->NoteFileCreated(kept) || !WriteWholeFile(kept, bytes) ||
+  if (!journal_->NoteFileCreated(kept) || !File::WriteFileDurably(kept, bytes) ||
       !journal_->NoteReplaced(path, kept, attributes, found.lastWriteTime) || !journal_->NoteFileCreated(fresh) ||
-      !WriteWholeFile(fresh, merged) || !Platform::SetFileAttributes(fresh, attributes | Platform::kAttributeHidden))
+      !File::WriteFileDurably(fresh, merged) || !Platform::SetFileAttributes(fresh, attributes | Platform::kAttributeHidden))
     return false;
   setupInformation_.Close();
   const bool replaced = Platform::ReplaceFile(fresh, path);

@@ -1,13 +1,12 @@
 #include "base/auxiliary/uninstall_record.h"
 
 #include "base/auxiliary/path_text.h"
+#include "base/file/durable_write.h"
 #include "platform/file.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
 namespace {
-
-constexpr std::uint32_t kPiece = 1u << 20;
 
 // The first "data" that starts on a character boundary: the second byte of
 // a double-byte character is never taken for its "d".
@@ -83,18 +82,7 @@ bool AppendUninstallRecord(const std::string& path, const std::string& appName,
   if (!file) return false;
   std::string block = FormatUninstallBlock(appName, files, folders);
   bool ok = EndsLine(file, block) && Platform::SetFilePointer(file, 0, Platform::kFileEnd, nullptr);
-  for (std::size_t done = 0; ok && done < block.size();) {
-    const std::size_t left = block.size() - done;
-    std::uint32_t written = 0;
-    ok = Platform::WriteFile(file, block.data() + done, left < kPiece ? static_cast<std::uint32_t>(left) : kPiece,
-                             written);
-    if (ok && written == 0) {
-      Platform::SetLastError(Platform::kErrorDiskFull);
-      ok = false;
-    }
-    done += written;
-  }
-  ok = ok && Platform::FlushFileBuffers(file);
+  ok = ok && File::WriteAllDurably(file, block);
   const std::uint32_t error = Platform::GetLastError();
   Platform::CloseFile(file);
   if (!ok) {
