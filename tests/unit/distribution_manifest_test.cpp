@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,7 +86,7 @@ TEST(DistributionManifest, RefusesWhatIsNotOneWholeManifest) {
       {"no header", sealed("").substr(header.size()), "header"},
       {"cut before END", good.substr(0, good.rfind("END")), "no END"},
       {"cut inside END", good.substr(0, good.size() - 3), "CR LF"},
-      {"LF line ends", sealed("") .replace(18, 2, "\n"), "header"},
+      {"LF line ends", sealed("").replace(18, 2, "\n"), "header"},
       {"byte flipped", flipped, "checksum"},
       {"text after END", good + "c.txt\r\n", "after the END"},
       {"entry without size", sealed("0000000a a.txt\r\n"), "not an entry"},
