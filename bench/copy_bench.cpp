@@ -5,8 +5,10 @@
 // comparison); and the durable pass that checks every file against a
 // manifest (size and CRC-32 of the bytes read), with the cost of that check.
 // Disk use at most twice the tree.
-// Usage: bench_copy [--big-mib N] [--small-files N] [--quick] [scratch parent]
+// Usage: bench_copy [--big-mib N] [--small-files N] [--quick] [--repeat N] [scratch parent]
 //   defaults: 1024 MiB, 20,000 files, /tmp; --quick: 64 MiB and 2,000 files.
+//   --repeat N: the durable pass and the checked one N times each, in turn;
+//   the best of each counts (a shared machine's noise).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -161,6 +163,7 @@ void Report(const char* name, const Tree& tree, double cp, double through, doubl
 int main(int argc, char** argv) {
   std::uint64_t bigMib = 1024;
   int smallFiles = 20000;
+  int repeat = 1;
   std::string parent = "/tmp";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -168,6 +171,8 @@ int main(int argc, char** argv) {
       bigMib = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--small-files" && i + 1 < argc) {
       smallFiles = std::atoi(argv[++i]);
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--quick") {
       bigMib = 64;
       smallFiles = 2000;
@@ -181,11 +186,16 @@ int main(int argc, char** argv) {
     const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
     Tree tree = MakeBig(src, bigMib);
     double cp = TimeCp(src, dst);
-    double through = TimeWorker(scratch.Host(), src, dst, tree, true);
     double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
     double crc = 0;
     const CDistributionManifest manifest = ManifestOf(src, tree, crc);
-    double verified = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
+    double through = 0, verified = 0;
+    for (int i = 0; i < repeat; ++i) {
+      const double once = TimeWorker(scratch.Host(), src, dst, tree, true);
+      const double checked = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
+      through = i == 0 ? once : std::min(through, once);
+      verified = i == 0 ? checked : std::min(verified, checked);
+    }
     Report("one large file", tree, cp, through, plain, verified, crc);
   }
   {
@@ -193,11 +203,16 @@ int main(int argc, char** argv) {
     const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
     Tree tree = MakeSmall(src, smallFiles);
     double cp = TimeCp(src, dst);
-    double through = TimeWorker(scratch.Host(), src, dst, tree, true);
     double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
     double crc = 0;
     const CDistributionManifest manifest = ManifestOf(src, tree, crc);
-    double verified = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
+    double through = 0, verified = 0;
+    for (int i = 0; i < repeat; ++i) {
+      const double once = TimeWorker(scratch.Host(), src, dst, tree, true);
+      const double checked = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
+      through = i == 0 ? once : std::min(through, once);
+      verified = i == 0 ? checked : std::min(verified, checked);
+    }
     Report("16 KiB files", tree, cp, through, plain, verified, crc);
   }
   return 0;
