@@ -12,6 +12,7 @@
 #include "installer/completion_steps.h"
 #include "installer/copy_plan.h"
 #include "installer/dialog_ids.h"
+#include "installer/manifest_check.h"
 #include "installer/pictures.h"
 #include "installer/progress_dialog.h"
 #include "installer/progress_figures.h"
@@ -98,6 +99,8 @@ void RollBack(ProgressView& view, CSetupHelper2& worker, const std::string& dest
 
 int RunInstallation(const InstallerArguments& arguments, const std::vector<std::string>& sourceFiles,
                     const std::string& sourceFolder, Base::Auxiliary::CInstallJournal& journal) {
+  // Outlives the worker, which reads it on its thread.
+  Base::Auxiliary::CDistributionManifest manifest;
   CSetupHelper2 worker;
   worker.SetJournal(&journal);
   ProgressView view;
@@ -149,15 +152,29 @@ int RunInstallation(const InstallerArguments& arguments, const std::vector<std::
     if (IsHiddenAfterCopy(relative, target)) hideList.push_back(target);
   }
 
+  std::vector<std::string> copySources = sourceFiles;
+  std::string variantFile;
   if (std::optional<std::string> variant = VariantFolder(arguments[kSourceFolder], arguments[kBaseLocationKind])) {
     const std::string& name = arguments[kProgramFileName];
     Platform::FindData data;
     Base::File::CFindFile find;
+    if (!name.empty()) variantFile = Base::Auxiliary::FullPath(CollapseBackslashes(*variant + "\\" + name));
     if (!name.empty() && find.Find(CollapseBackslashes(*variant + "\\" + name), data)) {
       worker.AddFileFrom(name, *variant);
       total += SizeOf(data);
+      copySources.push_back(variantFile);
     }
   }
+
+  // A distribution with a manifest is copied only as it was published.
+  const ManifestCheck check = CheckDistribution(Base::Auxiliary::GetModuleDirectory(), copySources, sourceFolder,
+                                                variantFile, manifest);
+  if (!check.refusal.empty()) {
+    Platform::MessageBox(view.dialog, check.refusal, "エラー", Platform::kMbIconError);
+    worker.Cancel();
+    return 0;
+  }
+  if (check.present) worker.SetManifest(&manifest);
 
   worker.SetTotalSize(total);
   view.SetStatus("インストール中");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/auxiliary/copy_checksum.h"
+#include "base/auxiliary/integrity_messages.h"
 #include "base/auxiliary/path_text.h"
 #include "base/auxiliary/shell_helpers.h"
 #include "base/auxiliary/shortcut.h"
@@ -153,6 +155,11 @@ void CSetupHelper2::SetJournal(CInstallJournal* journal) {
   journal_ = journal ? journal : &ownJournal_;
 }
 
+void CSetupHelper2::SetManifest(const CDistributionManifest* manifest) {
+  CCriticalLock lock(&lock_);
+  manifest_ = manifest;
+}
+
 std::vector<std::string> CSetupHelper2::FoldersBelowInstall(const std::string& destination) {
   std::vector<std::string> folders;
   std::string folder, file;
@@ -270,15 +277,28 @@ CSetupHelper2::Step CSetupHelper2::RetryOrAbort(Platform::WindowHandle owner, co
   return Step::kAbort;
 }
 
+CSetupHelper2::Step CSetupHelper2::RefuseUnverified(Platform::WindowHandle owner, const char* text,
+                                                    const std::string& file) {
+  Platform::MessageBox(owner, text + std::string("\n") + file, IntegrityMessages::kCaption, Platform::kMbIconError);
+  {
+    CCriticalLock lock(&lock_);
+    aborted_ = true;
+  }
+  RequestStop();
+  return Step::kAbort;
+}
+
 CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base, std::vector<char>& buffer,
                                            std::uint64_t& size) {
   Platform::WindowHandle owner;
+  const CDistributionManifest* manifest;
   std::string currentFile, currentDestination;
   File::CFileWin32 source;
   File::CFileWin32 destination;
   {
     CCriticalLock lock(&lock_);
     owner = ownerWindow_;
+    manifest = manifest_;
     destination.SetWriteThrough(writeThrough_);
     currentFile_ = JoinEntry(sourceDirectory_, sourceList_[index]);
     currentDestination_ = JoinEntry(installDirectory_, copyList_[index]);
@@ -286,6 +306,8 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
     currentDestination = currentDestination_;
     copiedSize_ = base;
   }
+  const ManifestEntry* expected = manifest ? manifest->Find(FullPath(currentFile)) : nullptr;
+  if (manifest && !expected) return RefuseUnverified(owner, IntegrityMessages::kUnlistedFile, currentFile);
   // Opening, noting and moving happen outside the lock: the main thread's
   // accessors never wait for the disk.
   std::uint32_t error = Platform::kErrorSuccess;
@@ -312,6 +334,9 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
   }
   if (!source.GetSize64(size))
     return RetryOrAbort(owner, "ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError");
+  if (expected && size != expected->size)
+    return RefuseUnverified(owner, IntegrityMessages::kDamagedFile, currentFile);
+  CCopyChecksum checksum;
   for (std::uint64_t offset = 0; IsRunning() && offset < size;) {
     const std::uint32_t block = size - offset < kBlockSize ? static_cast<std::uint32_t>(size - offset) : kBlockSize;
     if (!source.Read(buffer.data(), block))
@@ -319,6 +344,7 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
                           currentFile + "\n" + "ファイル読み込みに失敗しました。[Error::ReadFile]\n" +
                               WindowsError(Platform::GetLastError()),
                           "ReadFileError");
+    if (expected) checksum.Add(buffer.data(), block);
     if (!destination.Write(buffer.data(), block))
       return RetryOrAbort(owner,
                           "ファイル書き込みに失敗しました。[Error::WriteFile]\n" + WindowsError(Platform::GetLastError()),
@@ -327,6 +353,9 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
     CCriticalLock lock(&lock_);
     copiedSize_ = base + offset;
   }
+  // A copy stopped before its end is not judged: the walk aborts it.
+  if (expected && checksum.Size() == size && checksum.Crc() != expected->crc)
+    return RefuseUnverified(owner, IntegrityMessages::kDamagedFile, currentFile);
   return Step::kDone;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/auxiliary/distribution_manifest.h"
 #include "base/auxiliary/install_journal.h"
 #include "base/auxiliary/setup_information.h"
 #include "base/file/file_win32.h"
@@ -60,6 +61,11 @@ class CSetupHelper2 : public Thread::CThread {
   // (the installation's, begun in its folder); without one, a journal in
   // memory serves the rollback. Not owned.
   void SetJournal(CInstallJournal* journal);
+  // The manifest each copied file is checked against while it is read (its
+  // size and the CRC-32 of the bytes read): a file it does not list or whose
+  // bytes differ gets a box naming it and the copy aborts. Null (the
+  // default): no check. Not owned.
+  void SetManifest(const CDistributionManifest* manifest);
 
   // Builds the uninstall lists and starts the copy thread; whether the
   // thread was created.
@@ -139,6 +145,8 @@ class CSetupHelper2 : public Thread::CThread {
   Step CopyOne(std::size_t index, std::uint64_t base, std::vector<char>& buffer, std::uint64_t& size);
   // A refusal after a failed step: Retry, or Cancel (aborted, stop requested).
   Step RetryOrAbort(Platform::WindowHandle owner, const std::string& text, const char* caption);
+  // A file that is not what the manifest lists: a box, then aborted.
+  Step RefuseUnverified(Platform::WindowHandle owner, const char* text, const std::string& file);
   bool WriteSetupInformationFile(const std::string& path, const std::string& bytes, std::uint32_t attributes);
 
   Platform::WindowHandle ownerWindow_ = nullptr;
@@ -161,6 +169,7 @@ class CSetupHelper2 : public Thread::CThread {
   std::unordered_set<std::string> written_;
   CInstallJournal ownJournal_;
   CInstallJournal* journal_ = &ownJournal_;
+  const CDistributionManifest* manifest_ = nullptr;
   std::string failedRecord_;
   std::string setupInformationDirectory_;
   File::CFileWin32 setupInformation_;
