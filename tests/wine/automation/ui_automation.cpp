@@ -2,8 +2,8 @@
 // the same Wine session, for the Windows end-to-end tests.
 //
 // This is test code run only under Wine/Windows. It talks to user32
-// directly, so it lives with the Win32 backend; the tests build it (see
-// tests/CMakeLists.txt), the product never links it.
+// directly: the one file outside platform/win32 that includes <windows.h>.
+// Only the tests build it (tests/CMakeLists.txt); the product never links it.
 //
 // A window is named by its caption (as given on the command line, compared
 // with the caption the system holds) and, where a command names a control,
