@@ -12,6 +12,7 @@
 #   TSUMIKI_WINE_DISPLAY  X display to use (":51"); default: a free one chosen by Xvfb
 #   TSUMIKI_WINE_KEEP=1   keep the scratch folder (prefix, HOME) after the run
 #   TSUMIKI_WINE_SCREEN   the Xvfb screen (default 1024x768x24)
+#   TSUMIKI_WINEARCH      win32 (default) or win64: the kind of prefix made
 #   TSUMIKI_WINE_FONTS=0  leave out the Japanese font replacements (the
 #                         text-fit checks then only report)
 #   TMPDIR                where the scratch folder is made (default /tmp)
@@ -24,6 +25,14 @@ WINE_ARTIFACTS=""    # logs and screenshots of this session
 WINE_XVFB_PID=""
 
 wine_log() { printf '[wine %s] %s\n' "$(date +%T)" "$*" >&2; }
+
+# Where the tests of this prefix kind keep logs and screenshots:
+# <TSUMIKI_ARTIFACTS or build/artifacts>/wine, wine-win64 for a 64-bit prefix.
+wine_artifacts_root() {
+  local root=${TSUMIKI_ARTIFACTS:-$TSUMIKI_ROOT/build/artifacts}/wine
+  [ "${TSUMIKI_WINEARCH:-win32}" = win64 ] && root+=-win64
+  printf '%s' "$root"
+}
 
 # Fails with a message when a command the harness needs is missing.
 wine_require_tools() {
@@ -49,7 +58,13 @@ wine_env_init() {
   WINE_ARTIFACTS=$(cd "$WINE_ARTIFACTS" && pwd)
   WINE_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tsumiki-wine.XXXXXX")
   mkdir -p "$WINE_SCRATCH/prefix" "$WINE_SCRATCH/home" "$WINE_SCRATCH/work"
-  export WINEARCH=win32
+  case "${TSUMIKI_WINEARCH:-win32}" in
+    win32 | win64) export WINEARCH=${TSUMIKI_WINEARCH:-win32} ;;
+    *)
+      wine_log "TSUMIKI_WINEARCH must be win32 or win64, not '$TSUMIKI_WINEARCH'"
+      return 1
+      ;;
+  esac
   export WINEPREFIX="$WINE_SCRATCH/prefix"
   # The prefix's Desktop, Documents, ... link into HOME: keep them in scratch.
   export HOME="$WINE_SCRATCH/home"
@@ -102,7 +117,7 @@ wine_start_server() {
   wineserver -p >>"$WINE_ARTIFACTS/wineserver.log" 2>&1
 }
 
-# Creates the fresh win32 prefix (wineboot -i), then
+# Creates the fresh prefix (wineboot -i; WINEARCH win32 or win64), then
 # starts the persistent server and sets the prefix's fonts. wineboot is left
 # to finish on its own server first: the registry files are written when
 # that server ends.
@@ -188,9 +203,10 @@ wine_text_fit() {
   return 1
 }
 
-# Adds a registry value in the prefix: wine_reg_add <key> <name> <type> <data>.
+# Adds a registry value in the prefix: wine_reg_add <key> <name> <type> <data>
+# [/reg:32 | /reg:64] (the registry view on a 64-bit prefix).
 wine_reg_add() {
-  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >>"$WINE_ARTIFACTS/reg.log" 2>&1
+  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f "${@:5}" >>"$WINE_ARTIFACTS/reg.log" 2>&1
 }
 
 # Runs a program under Wine with a time limit and returns its exit code
