@@ -4,6 +4,7 @@
 
 #include "console_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -129,6 +130,11 @@ BOOL CALLBACK MeasureControl(HWND control, LPARAM param) {
   const LONG height = how.room.bottom - how.room.top;
   RECT needed = {0, 0, width, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, how.format | DT_CALCRECT);
+  // A wrapped text's width on one line: what the control would need to
+  // show it without wrapping (reported when it does not fit).
+  RECT oneLine = {0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &oneLine,
+            (how.format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   if (made) DeleteObject(made);
@@ -140,13 +146,14 @@ BOOL CALLBACK MeasureControl(HWND control, LPARAM param) {
   const LONG lines = height > metrics.tmHeight ? height : metrics.tmHeight;
   const bool fits = neededWidth <= width && neededHeight <= lines;
   const char* verdict = fits ? "fits" : how.shortened ? "shortened" : "CUT";
+  const LONG shownWidth = fits ? neededWidth : std::max(neededWidth, oneLine.right - oneLine.left);
   if (!fits && !how.shortened) ++context->cut;
 
   wchar_t className[64] = {0};
   GetClassNameW(control, className, 64);
   char figures[96];
   std::snprintf(figures, sizeof figures, "%d\t%s\t%ldx%ld\t%ldx%ld\t%s\t", GetDlgCtrlID(control),
-                ToUtf8(className).c_str(), neededWidth, neededHeight, width, height, verdict);
+                ToUtf8(className).c_str(), shownWidth, neededHeight, width, height, verdict);
   PrintLine(figures + ToUtf8(text));
   return TRUE;
 }

@@ -19,7 +19,9 @@ HFONT DialogTemplateFont(const std::wstring& module, int dialog);
 HFONT MessageBoxFont();
 
 // Measures every static text and button of <window>, one line each on
-// stdout; returns 0 when all fit, kTextDoesNotFit otherwise. A control that
+// stdout ("id, class, needed WxH, room WxH, fits|CUT|shortened, text"; a
+// text that does not fit needs its width on one line and its height as
+// wrapped); returns 0 when all fit, kTextDoesNotFit otherwise. A control that
 // answers WM_GETFONT with a font this process can read is measured in that
 // font, any other in <font> (a font handle of another process cannot be
 // read). Takes ownership of <font>.
