@@ -119,16 +119,41 @@ TEST_F(SetupLocate, TitlesMatchByteForByteAndNeedAnExistingProgram) {
     ASSERT_TRUE(helper.WriteSetupInformation({"Gone", tree_.Path("Game"), tree_.Path("gone.exe"), "", true}));
   }
   for (const char* title : {"base", "Base ", "Gone", ""}) {
+    // Without a record the registry road is taken: the lookup answers what
+    // that road alone answers on this machine (on Windows the launcher may
+    // be installed), never the record's folder.
+    SetupValues viaRegistry;
+    viaRegistry.applicationName = title;
+    std::vector<Tsumiki::Testing::RecordedBox> registryBoxes;
+    bool registryFound = false;
+    {
+      MessageBoxRecorder boxes;
+      registryFound = Tsumiki::Setup::DestinationFromLauncherRegistry(viaRegistry);
+      registryBoxes = boxes.Boxes();
+    }
     MessageBoxRecorder boxes;
     SetupValues values;
     values.applicationName = title;
-    // Without a record the registry road is taken, and its key is missing.
-    EXPECT_FALSE(LocateBaseProduct(values, Info())) << title;
-    ASSERT_EQ(boxes.Boxes().size(), 1u) << title;
-    EXPECT_EQ(boxes.Boxes()[0].text, "レジストリのオープンに失敗");
-    EXPECT_EQ(boxes.Boxes()[0].caption, "！レジストリへアクセス！");
-    EXPECT_EQ(boxes.Boxes()[0].style, Platform::kMbOk);
-    EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
+    EXPECT_EQ(LocateBaseProduct(values, Info()), registryFound) << title;
+    EXPECT_EQ(values.destination, viaRegistry.destination) << title;
+    EXPECT_EQ(values.baseLocationKind, viaRegistry.baseLocationKind) << title;
+    EXPECT_NE(values.destination, tree_.Path("Game")) << title;
+    ASSERT_EQ(boxes.Boxes().size(), registryBoxes.size()) << title;
+    for (size_t i = 0; i < registryBoxes.size(); ++i) {
+      EXPECT_EQ(boxes.Boxes()[i].text, registryBoxes[i].text) << title;
+      EXPECT_EQ(boxes.Boxes()[i].caption, registryBoxes[i].caption) << title;
+      EXPECT_EQ(boxes.Boxes()[i].style, registryBoxes[i].style) << title;
+      EXPECT_EQ(boxes.Boxes()[i].owner, registryBoxes[i].owner) << title;
+    }
+    // The native registry is the test's missing file: the key's box.
+    if (!Platform::kIsWin32) {
+      EXPECT_FALSE(registryFound) << title;
+      ASSERT_EQ(registryBoxes.size(), 1u) << title;
+      EXPECT_EQ(registryBoxes[0].text, "レジストリのオープンに失敗");
+      EXPECT_EQ(registryBoxes[0].caption, "！レジストリへアクセス！");
+      EXPECT_EQ(registryBoxes[0].style, Platform::kMbOk);
+      EXPECT_EQ(registryBoxes[0].owner, nullptr);
+    }
   }
 }
 

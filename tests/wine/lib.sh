@@ -12,6 +12,9 @@
 #   TSUMIKI_WINE_DISPLAY  X display to use (":51"); default: a free one chosen by Xvfb
 #   TSUMIKI_WINE_KEEP=1   keep the scratch folder (prefix, HOME) after the run
 #   TSUMIKI_WINE_SCREEN   the Xvfb screen (default 1024x768x24)
+#   TSUMIKI_WINEARCH      win32 (default) or win64: the kind of prefix made
+#   TSUMIKI_WINE_FONTS=0  leave out the Japanese font replacements (the
+#                         text-fit checks then only report)
 #   TMPDIR                where the scratch folder is made (default /tmp)
 
 WINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -22,6 +25,14 @@ WINE_ARTIFACTS=""    # logs and screenshots of this session
 WINE_XVFB_PID=""
 
 wine_log() { printf '[wine %s] %s\n' "$(date +%T)" "$*" >&2; }
+
+# Where the tests of this prefix kind keep logs and screenshots:
+# <TSUMIKI_ARTIFACTS or build/artifacts>/wine, wine-win64 for a 64-bit prefix.
+wine_artifacts_root() {
+  local root=${TSUMIKI_ARTIFACTS:-$TSUMIKI_ROOT/build/artifacts}/wine
+  [ "${TSUMIKI_WINEARCH:-win32}" = win64 ] && root+=-win64
+  printf '%s' "$root"
+}
 
 # Fails with a message when a command the harness needs is missing.
 wine_require_tools() {
@@ -47,7 +58,13 @@ wine_env_init() {
   WINE_ARTIFACTS=$(cd "$WINE_ARTIFACTS" && pwd)
   WINE_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tsumiki-wine.XXXXXX")
   mkdir -p "$WINE_SCRATCH/prefix" "$WINE_SCRATCH/home" "$WINE_SCRATCH/work"
-  export WINEARCH=win32
+  case "${TSUMIKI_WINEARCH:-win32}" in
+    win32 | win64) export WINEARCH=${TSUMIKI_WINEARCH:-win32} ;;
+    *)
+      wine_log "TSUMIKI_WINEARCH must be win32 or win64, not '$TSUMIKI_WINEARCH'"
+      return 1
+      ;;
+  esac
   export WINEPREFIX="$WINE_SCRATCH/prefix"
   # The prefix's Desktop, Documents, ... link into HOME: keep them in scratch.
   export HOME="$WINE_SCRATCH/home"
@@ -100,9 +117,10 @@ wine_start_server() {
   wineserver -p >>"$WINE_ARTIFACTS/wineserver.log" 2>&1
 }
 
-# Creates the fresh win32 prefix (wineboot -i), then starts the persistent
-# server. wineboot is left to finish on its own server first: the registry
-# files are written when that server ends.
+# Creates the fresh prefix (wineboot -i; WINEARCH win32 or win64), then
+# starts the persistent server and sets the prefix's fonts. wineboot is left
+# to finish on its own server first: the registry files are written when
+# that server ends.
 wine_make_prefix() {
   local started=$SECONDS
   if ! timeout --kill-after=10 180 wineboot -i >"$WINE_ARTIFACTS/wineboot.log" 2>&1; then
@@ -115,12 +133,80 @@ wine_make_prefix() {
     return 1
   fi
   wine_start_server || return 1
-  wine_log "prefix $WINEPREFIX ready in $((SECONDS - started)) s"
+  wine_prefix_fonts || return 1
+  wine_log "$WINEARCH prefix $WINEPREFIX ready in $((SECONDS - started)) s"
 }
 
-# Adds a registry value in the prefix: wine_reg_add <key> <name> <type> <data>.
+# The Japanese system fonts the dialog templates and message boxes ask for
+# do not exist under Wine, which takes a wider monospaced face in their
+# place and cuts texts: they are replaced by the IPA fonts of the same
+# proportions (package fonts-ipafont-gothic), as a player would set them.
+WINE_FONT_REPLACEMENTS=(
+  "ＭＳ Ｐゴシック=IPAPGothic"
+  "ＭＳ ゴシック=IPAGothic"
+  "MS UI Gothic=IPAPGothic"
+)
+
+# Wine's own Marlett (caption buttons) is not found where Debian installs it
+# (/usr/share/wine/fonts): without it every close box shows the letter "r".
+# A copy in the prefix's Fonts folder is found.
+wine_prefix_fonts() {
+  local marlett replacement
+  for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf /opt/wine*/share/wine/fonts/marlett.ttf; do
+    [ -f "$marlett" ] && break
+  done
+  if [ -f "$marlett" ]; then
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+  else
+    wine_log "no marlett.ttf (package fonts-wine): caption buttons show as letters"
+  fi
+  if [ "${TSUMIKI_WINE_FONTS:-1}" = 0 ]; then
+    wine_log "font replacements left out (TSUMIKI_WINE_FONTS=0)"
+    return 0
+  fi
+  for replacement in "${WINE_FONT_REPLACEMENTS[@]}"; do
+    wine_reg_add 'HKCU\Software\Wine\Fonts\Replacements' "${replacement%%=*}" REG_SZ "${replacement#*=}" || return 1
+  done
+}
+
+# Removes the font replacements from the running prefix: programs started
+# afterwards draw with Wine's own choice of face.
+wine_remove_font_replacements() {
+  wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /f >>"$WINE_ARTIFACTS/reg.log" 2>&1
+}
+
+# wine_text_fit <log> <ui_automation.exe> <caption> <id> [<module> <dialog id>]:
+# the helper's fit check of the window with that caption and control, in
+# the dialog template's font (module and id) or the message box font. Its
+# lines go to <artifacts>/fit-<log>.log. Fails when a text does not fit,
+# unless the replacements are left out (the figures are then only reported).
+# WINE_FIT_REPORT_ONLY=1 reports only as well.
+wine_text_fit() {
+  local log=$1 helper=$2 caption=$3 id=$4 rc=0
+  shift 4
+  local file="$WINE_ARTIFACTS/fit-$log.log"
+  timeout --kill-after=5 60 wine "$helper" fit "$caption" "$id" 20 "$@" >"$file" 2>&1 || rc=$?
+  if [ $rc -eq 0 ]; then
+    return 0
+  fi
+  if [ $rc -ne 3 ]; then
+    wine_log "  text fit of \"$caption\": the helper failed ($rc, see $file)"
+    return 1
+  fi
+  local cut
+  cut=$(awk -F'\t' '$5 == "CUT" { printf " [%s %s: needs %s, has %s]", $1, $6, $3, $4 }' "$file")
+  if [ "${TSUMIKI_WINE_FONTS:-1}" = 0 ] || [ "${WINE_FIT_REPORT_ONLY:-0}" = 1 ]; then
+    wine_log "  (informative) texts that do not fit in \"$caption\":$cut"
+    return 0
+  fi
+  wine_log "  texts that do not fit in \"$caption\":$cut"
+  return 1
+}
+
+# Adds a registry value in the prefix: wine_reg_add <key> <name> <type> <data>
+# [/reg:32 | /reg:64] (the registry view on a 64-bit prefix).
 wine_reg_add() {
-  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >>"$WINE_ARTIFACTS/reg.log" 2>&1
+  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f "${@:5}" >>"$WINE_ARTIFACTS/reg.log" 2>&1
 }
 
 # Runs a program under Wine with a time limit and returns its exit code

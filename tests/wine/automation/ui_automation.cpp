@@ -2,14 +2,15 @@
 // the same Wine session, for the Windows end-to-end tests.
 //
 // This is test code run only under Wine/Windows. It talks to user32
-// directly, so it lives with the Win32 backend; the tests build it (see
-// tests/CMakeLists.txt), the product never links it.
+// directly: the one file outside platform/win32 that includes <windows.h>.
+// Only the tests build it (tests/CMakeLists.txt); the product never links it.
 //
 // A window is named by its caption (as given on the command line, compared
 // with the caption the system holds) and, where a command names a control,
 // is the visible top-level window with that caption that has the control.
 // Texts are printed as UTF-8. Exit code: 0 done, 1 time limit reached (or
-// no such bitmap, or a process that could not be ended), 2 bad usage.
+// no such bitmap, or a process that could not be ended), 2 bad usage,
+// 3 a text that does not fit (fit).
 //
 //   wait    <caption> <id> <seconds>             a window with control <id>
 //   gone    <caption> <id> <seconds>             no such window any more
@@ -35,12 +36,25 @@
 //   rect    <caption> <id> <seconds>             the control's screen rectangle
 //                                                as "<width>x<height>+<x>+<y>"
 //   bitmap  <module> <resource id>               "<width> <height> <bits>"
+//   fit     <caption> <id> <seconds> [<module> <dialog id>]
+//                                                measures the text of every
+//                                                static text and button of the
+//                                                window in its font: one line
+//                                                "<id> <class> <needed> <room>
+//                                                fits|CUT|shortened <text>" each;
+//                                                exit 3 when one does not fit.
+//                                                The font: the dialog template's
+//                                                (module and id given), else the
+//                                                message box font
 // A progress bar's text is "position N", a bitmap static's "<image handle>".
 #include <windows.h>
 #include <commctrl.h>
 
 #include <fcntl.h>
 #include <io.h>
+
+#include "console_text.h"
+#include "text_fit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,21 +66,6 @@ namespace {
 
 const int kTimedOut = 1;
 const int kUsage = 2;
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                 nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-  return out;
-}
-
-void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 // Asks a control for a number with a short time limit; false when the
 // target did not answer in time (it may sleep without pumping messages).
@@ -271,7 +270,8 @@ int Usage() {
                "       ui_automation press|escape|state|rect <caption> <id> <seconds>\n"
                "       ui_automation kill <caption> <id> <n> <seconds>\n"
                "       ui_automation post <caption> <id> <command> <seconds>\n"
-               "       ui_automation bitmap <module> <resource id>\n");
+               "       ui_automation bitmap <module> <resource id>\n"
+               "       ui_automation fit <caption> <id> <seconds> [<module> <dialog id>]\n");
   return kUsage;
 }
 
@@ -283,6 +283,14 @@ int Run(const std::vector<std::wstring>& args) {
   double seconds = _wtof(args.back().c_str());
 
   if (command == L"bitmap") return args.size() == 3 ? Bitmap(caption, id) : Usage();
+  if (command == L"fit") {
+    if (args.size() != 4 && args.size() != 6) return Usage();
+    HWND control = WaitControl(caption, id, _wtof(args[3].c_str()));
+    if (!control) return TimedOut(caption, "the window");
+    if (args.size() == 4) return CheckTextsFit(GetParent(control), MessageBoxFont());
+    HFONT font = DialogTemplateFont(args[4], _wtoi(args[5].c_str()));
+    return font ? CheckTextsFit(GetParent(control), font) : kTimedOut;
+  }
   if (command == L"watch") {
     if (args.size() < 4) return Usage();
     std::vector<int> ids;
