@@ -30,6 +30,7 @@
 #undef CreateDirectory
 #undef RemoveDirectory
 #undef MoveFile
+#undef ReplaceFile
 #undef GetFileAttributes
 #undef SetFileAttributes
 #undef FindFirstFile
