@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/auxiliary/hidden_attribute.h"
 #include "base/auxiliary/path_text.h"
 #include "installer/copy_plan.h"
 #include "platform/error_text.h"
@@ -61,9 +62,7 @@ void MakeShortcuts(CSetupHelper2& worker, const InstallerArguments& arguments) {
 // could not be hidden.
 bool HideFiles(const std::vector<std::string>& paths, std::string& failed) {
   for (const std::string& path : paths) {
-    std::uint32_t attributes = Platform::GetFileAttributes(path);
-    if (attributes == Platform::kInvalidAttributes ||
-        !Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden)) {
+    if (!Base::Auxiliary::AddHiddenAttribute(path)) {
       failed = path;
       return false;
     }
@@ -82,7 +81,10 @@ bool CompleteInstallation(CSetupHelper2& worker, const InstallerArguments& argum
   Base::Auxiliary::SetupInformationRecord record;
   record.Title = arguments[kProductTitle];
   record.Directory = arguments[kDestinationFolder];
+  // A new record stores 0; a record the base product wrote keeps its own
+  // flag, which is not the installer's to change.
   record.Flag = false;
+  record.KeepsExistingFlag = true;
   std::string hidden;
   if (!HideFiles(hideList, hidden)) {
     failure = FailureText(hidden, "ファイル属性の設定に失敗しました。[Error::SetFileAttributes]");

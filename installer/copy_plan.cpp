@@ -9,15 +9,7 @@ namespace Tsumiki::Installer {
 
 using Base::Auxiliary::IsLeadByte;
 
-std::string::size_type FindGamedata(const std::string& path) {
-  static const char kWord[] = "gamedata";
-  const std::size_t length = sizeof kWord - 1;
-  for (std::size_t i = 0; i < path.size();) {
-    if (path.compare(i, length, kWord) == 0) return i;
-    i += (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) ? 2 : 1;
-  }
-  return std::string::npos;
-}
+std::string::size_type FindGamedata(const std::string& path) { return Base::Auxiliary::FindText(path, "gamedata"); }
 
 std::optional<std::string> CutAtGamedata(const std::string& path) {
   std::string::size_type at = FindGamedata(path);

@@ -49,6 +49,8 @@ int MessageBox(WindowHandle owner, const std::string& text, const std::string& c
 using MessageBoxAnswerer = int (*)(WindowHandle owner, const std::string& text, const std::string& caption,
                                    std::uint32_t style);
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+// The answerer set, or null; each backend's MessageBox asks it first.
+MessageBoxAnswerer GetMessageBoxAnswerer();
 
 // The program's side of a dialog: initialisation and commands (WM_INITDIALOG
 // and WM_COMMAND of a control). OnCommand returns whether it handled it.

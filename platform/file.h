@@ -36,6 +36,10 @@ enum : std::uint32_t {
   kFlagSequentialScan = 0x08000000,
 };
 
+// GetFileSize's "size unknown" (INVALID_FILE_SIZE): the 32-bit size of a
+// file that is closed, cannot be asked or holds 4 GiB or more.
+constexpr std::uint32_t kInvalidFileSize = 0xFFFFFFFF;
+
 enum : std::uint32_t {
   kFileBegin = 0,
   kFileCurrent = 1,

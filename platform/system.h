@@ -36,9 +36,16 @@ unsigned GetDriveType(const std::string& root);
 // statvfs; UNC names are refused with kErrorBadNetpath.
 bool GetDiskFreeSpace(const std::string& path, std::uint64_t& freeBytes);
 
+// OSVERSIONINFO's platform ids (VER_PLATFORM_WIN32*).
+enum : std::uint32_t {
+  kPlatformWin32s = 0,
+  kPlatformWindows = 1,  // Windows 95, 98, Me
+  kPlatformNt = 2,
+};
+
 // What GetVersionExA reports.
 struct OSVersionInfo {
-  std::uint32_t platformId = 0;  // 0 Win32s, 1 Windows 9x, 2 NT
+  std::uint32_t platformId = kPlatformWin32s;
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
   std::uint32_t build = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/auxiliary/path_text.h"
 #include "base/auxiliary/setup_helper2.h"
 #include "platform/dialog.h"
 #include "platform/path_query.h"
@@ -47,7 +48,10 @@ std::string LauncherRegistryKey(bool haveArchitecture, std::uint16_t architectur
 }
 
 void DestinationFromRecordFolder(const std::string& folder, SetupValues& values) {
-  const std::string candidate = folder.find("\\data") == std::string::npos ? folder + "\\data" : folder;
+  // "\\data" counts only where its backslash is a character of its own, not
+  // the second byte of one such as "ソ" (83 5C).
+  const bool hasData = Base::Auxiliary::FindText(folder, "\\data") != std::string::npos;
+  const std::string candidate = hasData ? folder : folder + "\\data";
   // A candidate that does not fit the destination cannot be taken.
   if (FitsSetupValue(candidate) && Platform::PathIsDirectory(candidate)) {
     values.destination = candidate;

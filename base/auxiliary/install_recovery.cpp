@@ -6,12 +6,12 @@
 #include "base/auxiliary/shell_helpers.h"
 #include "base/auxiliary/uninstall_record.h"
 #include "base/file/registory.h"
+#include "platform/shell.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
 namespace {
 
-constexpr int kCsidlPrograms = 2;
 
 // Every place an installation writes: a journal naming anything else is
 // not ours to act on.
@@ -19,7 +19,7 @@ std::vector<std::string> PlacesAnInstallationWrites(const std::string& installDi
   std::vector<std::string> places = InstallationRecordFiles(installDirectory);
   places.push_back(GetSetupInformationDirectory());
   places.push_back(File::GetDesktopPath());
-  places.push_back(GetSpecialFolderPath(kCsidlPrograms));
+  places.push_back(GetSpecialFolderPath(Platform::kCsidlPrograms));
   return places;
 }
 

@@ -118,6 +118,22 @@ bool IsAbsolutePath(const std::string& text) {
   return false;
 }
 
+bool IsRelativePath(const std::string& path) {
+  if (path.empty()) return true;
+  if (IsLeadByte(static_cast<unsigned char>(path[0]))) return true;
+  return !(path[0] == '\\' || (path.size() >= 2 && path[1] == ':'));
+}
+
+std::string WithoutTrailingBackslash(const std::string& path) {
+  return EndsWithBackslash(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::string::size_type FindText(const std::string& text, const std::string& word) {
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+    if (text.compare(i, word.size(), word) == 0) return i;
+  return std::string::npos;
+}
+
 std::string FullPath(const std::string& text) {
   if (text.empty()) return std::string();
   if (IsAbsolutePath(text)) return CollapseBackslashes(ToBackslashes(text));

@@ -15,7 +15,18 @@ std::string ToUpperText(const std::string& text);
 std::string ToBackslashes(const std::string& text);
 std::string ToSlashes(const std::string& text);
 std::string CollapseBackslashes(const std::string& text);
+// Byte offset of the first `word` that starts on a character boundary (never
+// on the second byte of a double-byte character), or npos.
+std::string::size_type FindText(const std::string& text, const std::string& word);
+
+// The text predicates of paths live here; whether a path names something on
+// disk is asked of the system (platform/path_query.h).
+// A drive ("X:") anywhere, or a UNC name ("\\server").
 bool IsAbsolutePath(const std::string& text);
+// PathIsRelativeA: neither rooted ("\...") nor with a drive ("X:...").
+bool IsRelativePath(const std::string& path);
+// The path without one trailing backslash (a 0x5C second byte is no backslash).
+std::string WithoutTrailingBackslash(const std::string& path);
 
 // Absolute form of a path: absolute names get slashes turned and doubled
 // backslashes collapsed; relative names are resolved against the current

@@ -14,6 +14,8 @@
 #include "platform/error_text.h"
 #include "platform/file.h"
 #include "platform/find.h"
+#include "platform/shell.h"
+#include "platform/thread.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
@@ -21,29 +23,21 @@ namespace {
 
 using Thread::CCriticalLock;
 
-constexpr std::int32_t kTimeCriticalPriority = 15;
 constexpr std::uint32_t kBlockSize = 16384;
-constexpr int kCsidlPrograms = 2;
 
-// One trailing backslash goes, unless it is the second byte of a
-// double-byte character.
-std::string WithoutTrailingBackslash(const std::string& path) {
-  const std::size_t n = path.size();
-  if (n >= 1 && path[n - 1] == '\\' && !(n >= 2 && IsLeadByte(static_cast<unsigned char>(path[n - 2]))))
-    return path.substr(0, n - 1);
-  return path;
+// A desktop link's path.
+std::string DesktopLinkPath(const std::string& name) {
+  return CollapseBackslashes(File::GetDesktopPath() + "\\" + name + ".lnk");
 }
 
-// PathIsRelativeA: neither rooted ("\...") nor with a drive ("X:...").
-bool PathIsRelative(const std::string& path) {
-  if (path.empty()) return true;
-  if (IsLeadByte(static_cast<unsigned char>(path[0]))) return true;
-  return !(path[0] == '\\' || (path.size() >= 2 && path[1] == ':'));
+// A folder's or link's path in the start menu's programs folder.
+std::string ProgramsPath(const std::string& relative) {
+  return CollapseBackslashes(GetSpecialFolderPath(Platform::kCsidlPrograms) + "\\" + relative);
 }
 
 // An entry against a folder: relative entries are joined to it.
 std::string JoinEntry(const std::string& folder, const std::string& entry) {
-  return CollapseBackslashes(PathIsRelative(entry) ? folder + "\\" + entry : entry);
+  return CollapseBackslashes(IsRelativePath(entry) ? folder + "\\" + entry : entry);
 }
 
 bool IsRetry(int answer) { return answer == Platform::kIdRetry; }
@@ -186,7 +180,7 @@ bool CSetupHelper2::Start() {
           uninstallDirectories_.Add(folder);
     uninstallDirectories_.Add(installDirectory_);
   }
-  return Create(kTimeCriticalPriority);
+  return Create(Platform::kThreadPriorityTimeCritical);
 }
 
 bool CSetupHelper2::IsFinished() {
@@ -459,23 +453,23 @@ std::string CSetupHelper2::MakeSourcePath(const std::string& entry) {
 
 bool CSetupHelper2::CreateDesktopShortcut(const std::string& target, const std::string& name) {
   CCriticalLock lock(&lock_);
-  const std::string link = CollapseBackslashes(File::GetDesktopPath() + "\\" + name + ".lnk");
+  const std::string link = DesktopLinkPath(name);
   return PrepareDestination(link) && CreateShortcut(target, link);
 }
 
 void CSetupHelper2::AddDesktopShortcutToUninstall(const std::string& name) {
   CCriticalLock lock(&lock_);
-  AddUninstallFile(CollapseBackslashes(File::GetDesktopPath() + "\\" + name + ".lnk"));
+  AddUninstallFile(DesktopLinkPath(name));
 }
 
 bool CSetupHelper2::CreateProgramsFolder(const std::string& name) {
   CCriticalLock lock(&lock_);
-  return MakeFolders(CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name));
+  return MakeFolders(ProgramsPath(name));
 }
 
 bool CSetupHelper2::CreateProgramsShortcut(const std::string& target, const std::string& name) {
   CCriticalLock lock(&lock_);
-  const std::string link = CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name + ".lnk");
+  const std::string link = ProgramsPath(name + ".lnk");
   std::string folder, file;
   SplitDirectoryFile(link, folder, file);
   return MakeFolders(folder) && PrepareDestination(link) && CreateShortcut(target, link);
@@ -483,12 +477,12 @@ bool CSetupHelper2::CreateProgramsShortcut(const std::string& target, const std:
 
 void CSetupHelper2::AddProgramsFolderToUninstall(const std::string& name) {
   CCriticalLock lock(&lock_);
-  AddUninstallDirectory(CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name));
+  AddUninstallDirectory(ProgramsPath(name));
 }
 
 void CSetupHelper2::AddProgramsShortcutToUninstall(const std::string& name) {
   CCriticalLock lock(&lock_);
-  AddUninstallFile(CollapseBackslashes(GetSpecialFolderPath(kCsidlPrograms) + "\\" + name + ".lnk"));
+  AddUninstallFile(ProgramsPath(name + ".lnk"));
 }
 
 bool CSetupHelper2::WriteUninstallRecord(const std::string& fileName) {

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "base/auxiliary/hidden_attribute.h"
 #include "base/auxiliary/path_text.h"
 #include "base/auxiliary/shell_helpers.h"
 #include "base/file/find_file.h"
 #include "platform/file.h"
+#include "platform/shell.h"
 
 namespace Tsumiki::Base::Auxiliary {
 
 namespace {
 
-constexpr int kCsidlAppData = 26;
 constexpr std::uint32_t kCountSize = 4;
 constexpr std::uint32_t kFlagOffset = 4 * kSetupInformationTextSize;
 // The file model holds 32-bit sizes: no record may end beyond this.
@@ -96,7 +97,7 @@ bool ReadCount(File::CFileWin32& file, std::uint32_t& fileSize, std::uint32_t& c
   count = 0;
   if (fileSize == 0) return true;
   unsigned char bytes[kCountSize];
-  if (fileSize == 0xFFFFFFFFu || !file.Seek(0, Platform::kFileBegin) || !file.Read(bytes, kCountSize)) return false;
+  if (fileSize == Platform::kInvalidFileSize || !file.Seek(0, Platform::kFileBegin) || !file.Read(bytes, kCountSize)) return false;
   count = ReadLittleEndian(bytes);
   return true;
 }
@@ -108,16 +109,10 @@ std::uint64_t RecordsPresent(std::uint32_t fileSize, std::uint32_t count) {
   return present < count ? present : count;
 }
 
-bool AddHidden(const std::string& name) {
-  std::uint32_t attributes = Platform::GetFileAttributes(name);
-  if (attributes == Platform::kInvalidAttributes) return false;
-  return Platform::SetFileAttributes(name, attributes | Platform::kAttributeHidden);
-}
-
 }  // namespace
 
 std::string GetSetupInformationDirectory() {
-  std::string appData = GetSpecialFolderPath(kCsidlAppData);
+  std::string appData = GetSpecialFolderPath(Platform::kCsidlAppData);
   // Without the application-data folder the name would fall to the drive root.
   if (appData.empty()) return std::string();
   return CollapseBackslashes(appData + "\\Komugi\\SetupInformation");
@@ -136,8 +131,8 @@ bool OpenSetupInformationFile(File::CFileWin32& file, const std::string& directo
   File::CFindFile find;
   const bool exists = find.Exists(path);
   if (!file.Create(path, !exists)) return false;
-  AddHidden(directory);
-  AddHidden(path);
+  AddHiddenAttribute(directory);
+  AddHiddenAttribute(path);
   return true;
 }
 
@@ -197,7 +192,7 @@ bool MergeSetupInformationBytes(std::string& image, const SetupInformationRecord
     if (!record.Directory.empty()) StoreField(bytes + kSetupInformationTextSize, record.Directory);
     if (!record.ExecutePath.empty()) StoreField(bytes + 2 * kSetupInformationTextSize, record.ExecutePath);
     if (!record.UninstallPath.empty()) StoreField(bytes + 3 * kSetupInformationTextSize, record.UninstallPath);
-    WriteLittleEndian(bytes + kFlagOffset, record.Flag ? 1 : 0);
+    if (!record.KeepsExistingFlag) WriteLittleEndian(bytes + kFlagOffset, record.Flag ? 1 : 0);
     PutBytes(image, offset, bytes, sizeof bytes);
   }
   std::uint32_t newCount = static_cast<std::uint32_t>(present);

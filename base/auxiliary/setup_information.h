@@ -17,6 +17,9 @@ struct SetupInformationRecord {
   std::string ExecutePath;    // program file; lookups skip a missing one
   std::string UninstallPath;  // uninstaller program
   bool Flag = false;
+  // Not stored: when set, a merge writes Flag only into a new record and
+  // records of equal title keep their own.
+  bool KeepsExistingFlag = false;
 };
 
 constexpr std::uint32_t kSetupInformationTextSize = 260;
@@ -31,7 +34,7 @@ std::string GetSetupInformationPath();
 bool OpenSetupInformationFile(File::CFileWin32& file, const std::string& directory, const std::string& path);
 
 // Merges one record: every record of equal title takes the non-empty texts
-// and the flag; otherwise the record is appended. The whole file is
+// and the flag (unless KeepsExistingFlag); otherwise the record is appended. The whole file is
 // rewritten. False, with nothing written, when the file is closed, the count
 // cannot be read or a text does not fit its 259 bytes.
 bool MergeSetupInformationRecord(File::CFileWin32& file, const SetupInformationRecord& record);

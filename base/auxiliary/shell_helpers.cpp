@@ -14,8 +14,6 @@ namespace Tsumiki::Base::Auxiliary {
 
 namespace {
 
-// The buffer that the free-space query copies its path into, terminator included.
-constexpr std::size_t kPathBuffer = 260;
 // Version codes from this one up ask for elevation.
 constexpr int kElevatingVersion = 11;
 
@@ -38,7 +36,7 @@ bool CreateDirectoryTree(const std::string& path) {
 bool RemoveEmptyDirectory(const std::string& path) { return Platform::RemoveDirectory(FullPath(path)); }
 
 std::uint64_t GetDiskFreeBytes(const std::string& path) {
-  if (path.size() >= kPathBuffer) return 0;  // would not fit: never cut to another path
+  if (path.size() >= Platform::kMaxPath) return 0;  // would not fit: never cut to another path
   std::uint64_t freeBytes = 0;
   return Platform::GetDiskFreeSpace(path, freeBytes) ? freeBytes : 0;
 }

@@ -1,5 +1,6 @@
 #include "base/auxiliary/uninstall_record.h"
 
+#include "base/auxiliary/hidden_attribute.h"
 #include "base/auxiliary/path_text.h"
 #include "base/file/durable_write.h"
 #include "platform/file.h"
@@ -8,16 +9,6 @@ namespace Tsumiki::Base::Auxiliary {
 
 namespace {
 
-// The first "data" that starts on a character boundary: the second byte of
-// a double-byte character is never taken for its "d".
-std::size_t FindDataWord(const std::string& text) {
-  static const std::string word = "data";
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, word.size(), word) == 0) return i;
-    i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-  }
-  return std::string::npos;
-}
 
 // When the file's last line lacks its CR LF, the block starts with one.
 bool EndsLine(Platform::Handle file, std::string& block) {
@@ -49,7 +40,7 @@ void AppendLines(std::string& out, const std::vector<std::string>& lines) {
 
 std::string GetUninstallRecordPath(const std::string& installDirectory, const std::string& fileName) {
   std::string folder = installDirectory;
-  std::size_t data = FindDataWord(folder);
+  std::size_t data = FindText(folder, "data");
   if (data != std::string::npos) folder.erase(data);
   return CollapseBackslashes(folder + "\\" + fileName);
 }
@@ -89,9 +80,7 @@ bool AppendUninstallRecord(const std::string& path, const std::string& appName,
     Platform::SetLastError(error);
     return false;
   }
-  std::uint32_t attributes = Platform::GetFileAttributes(path);
-  return attributes != Platform::kInvalidAttributes &&
-         Platform::SetFileAttributes(path, attributes | Platform::kAttributeHidden);
+  return AddHiddenAttribute(path);
 }
 
 }  // namespace Tsumiki::Base::Auxiliary

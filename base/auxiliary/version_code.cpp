@@ -6,10 +6,6 @@ namespace Tsumiki::Base::Auxiliary {
 
 namespace {
 
-constexpr std::uint32_t kWin32s = 0;
-constexpr std::uint32_t kWindows = 1;
-constexpr std::uint32_t kNt = 2;
-
 // The second byte of the service-pack text tells the 95 and 98 releases apart.
 char ReleaseLetter(const std::string& servicePack) { return servicePack.size() > 1 ? servicePack[1] : '\0'; }
 
@@ -50,9 +46,9 @@ int NtCode(const OSVersion& version, VersionTable table) {
 
 int OSVersionCode(const OSVersion& version, VersionTable table) {
   switch (version.platformId) {
-    case kWin32s: return 1;
-    case kWindows: return WindowsCode(version, table);
-    case kNt: return NtCode(version, table);
+    case Platform::kPlatformWin32s: return 1;
+    case Platform::kPlatformWindows: return WindowsCode(version, table);
+    case Platform::kPlatformNt: return NtCode(version, table);
     default: return 0;
   }
 }

@@ -13,7 +13,7 @@ enum class VersionTable { kInstaller, kSetup };
 // What the code is made of: GetVersionExA's platform, version and
 // service-pack text.
 struct OSVersion {
-  std::uint32_t platformId = 0;  // 0 Win32s, 1 Windows 9x, 2 NT
+  std::uint32_t platformId = 0;  // Platform::kPlatformWin32s, kPlatformWindows or kPlatformNt
   std::uint32_t major = 0;
   std::uint32_t minor = 0;
   std::string servicePack;

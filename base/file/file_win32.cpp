@@ -136,7 +136,7 @@ bool CFileWin32::Write(const void* buffer, std::uint32_t n) {
 std::uint32_t CFileWin32::GetSize() const {
   std::uint64_t size = 0;
   // Sizes of 4 GiB or more do not fit the 32-bit model: unknown.
-  if (!IsOpen() || !Platform::GetFileSize(handle_, size) || size > kLargest) return 0xFFFFFFFFu;
+  if (!IsOpen() || !Platform::GetFileSize(handle_, size) || size > kLargest) return Platform::kInvalidFileSize;
   return static_cast<std::uint32_t>(size);
 }
 

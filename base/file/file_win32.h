@@ -34,7 +34,7 @@ class CFileWin32 {
   bool Read(void* buffer, std::uint32_t n);
   bool Write(const void* buffer, std::uint32_t n);
 
-  // 0xFFFFFFFF when closed or unknown.
+  // Platform::kInvalidFileSize when closed or unknown.
   std::uint32_t GetSize() const;
   // The whole 64-bit size; false when closed or unknown.
   bool GetSize64(std::uint64_t& size) const;

@@ -1,5 +1,7 @@
 #include "base/file/normal_file.h"
 
+#include "platform/file.h"
+
 namespace Tsumiki::Base::File {
 
 namespace {
@@ -20,7 +22,7 @@ std::uint32_t CNormalFile::Read(void* buffer, std::uint32_t size, std::uint32_t 
   if (wanted <= kLargest && file_.Read(buffer, static_cast<std::uint32_t>(wanted))) return count;
   const std::uint64_t position = file_.Tell();
   const std::uint64_t fileSize = file_.GetSize();
-  if (fileSize == 0xFFFFFFFFu || position >= fileSize || position + wanted <= fileSize) return 0;
+  if (fileSize == Platform::kInvalidFileSize || position >= fileSize || position + wanted <= fileSize) return 0;
   const std::uint32_t left = static_cast<std::uint32_t>(fileSize - position);
   if (!file_.Read(buffer, left)) return 0;
   return left / size;

@@ -2,6 +2,7 @@
 
 #include "base/auxiliary/path_text.h"
 #include "base/file/file.h"
+#include "platform/file.h"
 
 namespace Tsumiki::Base::File {
 
@@ -65,7 +66,7 @@ bool CScriptReader::Open(const std::string& path) {
   CFile file;
   if (!file.Load(path)) return false;
   std::uint32_t size = file.GetSize();
-  if (size == 0xFFFFFFFFu || size > 0x7FFFFFFEu) return false;
+  if (size == Platform::kInvalidFileSize || size > 0x7FFFFFFEu) return false;
   std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
   if (size > 0 && file.Read(buffer.data(), size, 1) != 1) return false;
   buffer[size] = '\n';

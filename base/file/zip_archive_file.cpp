@@ -8,6 +8,7 @@
 #include "base/file/normal_file.h"
 #include "base/file/pak_directory.h"
 #include "base/file/pak_format.h"
+#include "platform/file.h"
 
 namespace Tsumiki::Base::File {
 
@@ -72,7 +73,7 @@ int CZipArchiveFile::_Load(const std::string& full) {
   // hostile file allocates nothing beyond that.
   const std::uint32_t archiveSize = archive.GetSize();
   const std::uint32_t directorySize = Pak::ReadU32(header + Pak::kMagicSize);
-  if (archiveSize == 0xFFFFFFFFu || directorySize > archiveSize - Pak::kHeaderSize) return -1;
+  if (archiveSize == Platform::kInvalidFileSize || directorySize > archiveSize - Pak::kHeaderSize) return -1;
   Block directory(static_cast<unsigned char*>(Allocator::AllocateBlock(directorySize ? directorySize : 1)));
   if (!directory) return -1;
   if (directorySize && archive.Read(directory.get(), directorySize, 1) != 1) return -1;

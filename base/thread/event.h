@@ -24,7 +24,7 @@ class CEvent : public IEvent {
   CEvent();
   void Set() override;
   void Reset() override;
-  // The system wait result; 0xFFFFFFFF milliseconds waits forever.
+  // The system wait result; Platform::kInfinite milliseconds waits forever.
   std::uint32_t Wait(std::uint32_t milliseconds) override;
   bool IsSignaled() override;
   ~CEvent() override;

@@ -7,15 +7,14 @@
 #include "platform/mutex.h"
 #include "platform/process.h"
 #include "platform/sync.h"
+#include "platform/types.h"
 
 namespace Tsumiki::Base::AppFrame {
 
 namespace {
 
-// The program path buffer of the system call, terminator included.
-constexpr std::size_t kPathBuffer = 260;
 // Bytes kept from a long name before its hash ("#" and 16 hex digits).
-constexpr std::size_t kKeptOfLongName = kPathBuffer - 1 - 17;
+constexpr std::size_t kKeptOfLongName = Platform::kMaxPath - 1 - 17;
 
 std::uint64_t Fnv1a(const std::string& text) {
   std::uint64_t hash = 0xCBF29CE484222325ull;
@@ -41,7 +40,7 @@ std::size_t WholeCharacters(const std::string& text, std::size_t limit) {
 
 std::string SingleInstanceName(const std::string& programPath) {
   std::string name = Auxiliary::ToUpperText(Auxiliary::ToSlashes(programPath));
-  if (name.size() < kPathBuffer) return name;
+  if (name.size() < Platform::kMaxPath) return name;
   char hash[24];
   std::snprintf(hash, sizeof hash, "#%016llx", static_cast<unsigned long long>(Fnv1a(name)));
   return name.substr(0, WholeCharacters(name, kKeptOfLongName)) + hash;

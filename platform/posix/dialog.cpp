@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -251,12 +250,6 @@ void RegisterDialogTemplates(const std::vector<DialogTemplate>& more) {
   }
 }
 
-namespace {
-std::atomic<MessageBoxAnswerer> messageBoxAnswerer{nullptr};
-}  // namespace
-
-void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { messageBoxAnswerer.store(answerer); }
-
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t style) {
   std::optional<long long> ownerTemplate;
   {
@@ -264,7 +257,7 @@ int MessageBox(WindowHandle owner, const std::string& text, const std::string& c
     if (NativeDialog* dialog = Live(owner)) ownerTemplate = dialog->templateId;
   }
   BoxButtons buttons = ButtonsOf(style);
-  MessageBoxAnswerer answerer = messageBoxAnswerer.load();
+  MessageBoxAnswerer answerer = GetMessageBoxAnswerer();
   int answer = answerer ? answerer(owner, text, caption, style) : AskBox(text, caption, buttons);
   JsonLine("messagebox")
       .Text("caption", caption)

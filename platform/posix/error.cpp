@@ -15,7 +15,7 @@ void SetLastError(std::uint32_t code) { lastError = code; }
 
 namespace Posix {
 
-std::uint32_t Win32ErrorFromErrno(int error) {
+std::uint32_t Win32ErrorFromErrno(int error, Transfer transfer) {
   switch (error) {
     case 0: return kErrorSuccess;
     case ENOENT: return kErrorFileNotFound;
@@ -40,12 +40,36 @@ std::uint32_t Win32ErrorFromErrno(int error) {
     case ENOTSUP: return kErrorNotSupported;
     case EPIPE: return kErrorBrokenPipe;
     case ETIMEDOUT: return kErrorTimeout;
+    case EIO:
+      if (transfer == Transfer::kRead) return kErrorReadFault;
+      if (transfer == Transfer::kWrite) return kErrorWriteFault;
+      return kErrorIoDevice;
+    case ENXIO:
+    case ENODEV: return kErrorNotReady;
+    case EXDEV: return kErrorNotSameDevice;
+    case ELOOP: return kErrorCantResolveFilename;
+    case EFBIG:
+    case EOVERFLOW: return kErrorFileTooLarge;
+    case ESPIPE: return kErrorSeek;
+    case ENOLCK: return kErrorSharingBufferExceeded;
+    case ENOEXEC: return kErrorBadExeFormat;
+    case EILSEQ: return kErrorNoUnicodeTranslation;
+    case ERANGE: return kErrorInsufficientBuffer;
+    case EINTR:
+    case ECANCELED: return kErrorOperationAborted;
+    case ESTALE:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED: return kErrorUnexpectedNetworkError;
+    case ENOSYS:
     default: return kErrorInvalidFunction;
   }
 }
 
-bool FailWithErrno() {
-  SetLastError(Win32ErrorFromErrno(errno));
+bool FailWithErrno(Transfer transfer) {
+  SetLastError(Win32ErrorFromErrno(errno, transfer));
   return false;
 }
 

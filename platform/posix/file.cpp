@@ -181,7 +181,7 @@ bool ReadFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t& read
   do {
     got = ::read(FileDescriptor(file), buffer, size);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return FailWithErrno();
+  if (got < 0) return FailWithErrno(Transfer::kRead);
   read = static_cast<std::uint32_t>(got);
   return true;
 }
@@ -194,7 +194,7 @@ bool WriteFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_
   do {
     put = ::write(FileDescriptor(file), buffer, size);
   } while (put < 0 && errno == EINTR);
-  if (put < 0) return FailWithErrno();
+  if (put < 0) return FailWithErrno(Transfer::kWrite);
   written = static_cast<std::uint32_t>(put);
   return true;
 }
@@ -227,7 +227,7 @@ bool SetEndOfFile(Handle file) {
 bool FlushFileBuffers(Handle file) {
   if (FaultInjected(FaultOperation::FlushFileBuffers)) return false;
   if (!FileOf(file)->write) return FailWith(kErrorAccessDenied);
-  if (fsync(FileDescriptor(file)) != 0) return FailWithErrno();
+  if (fsync(FileDescriptor(file)) != 0) return FailWithErrno(Transfer::kWrite);
   return true;
 }
 

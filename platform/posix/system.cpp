@@ -69,7 +69,7 @@ bool GetDiskFreeSpace(const std::string& path, std::uint64_t& freeBytes) {
 
 bool GetOSVersionInfo(OSVersionInfo& info) {
   info = OSVersionInfo();
-  info.platformId = 2;
+  info.platformId = kPlatformNt;
   info.major = 6;
   info.minor = 1;
   info.build = 7601;

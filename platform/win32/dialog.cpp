@@ -1,6 +1,5 @@
 #include "platform/dialog.h"
 
-#include <atomic>
 
 #include "platform/win32/windows_api.h"
 
@@ -30,14 +29,8 @@ INT_PTR CALLBACK Route(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-namespace {
-std::atomic<MessageBoxAnswerer> messageBoxAnswerer{nullptr};
-}  // namespace
-
-void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { messageBoxAnswerer.store(answerer); }
-
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t style) {
-  if (MessageBoxAnswerer answerer = messageBoxAnswerer.load()) return answerer(owner, text, caption, style);
+  if (MessageBoxAnswerer answerer = GetMessageBoxAnswerer()) return answerer(owner, text, caption, style);
   return MessageBoxA(Window(owner), text.c_str(), caption.c_str(), style);
 }
 

@@ -242,9 +242,10 @@ class InstallerE2E(unittest.TestCase):
             "##\r\n#UninstallDirectory\r\n" + "".join(f + "\r\n" for f in folders) + "##\r\n"
         self.assertEqual(read(os.path.join(run.base, "uninstall.ini")).decode("cp932"), expected)
 
-        # Information.reg: the base product's record keeps its paths, takes the destination and flag 0.
-        after = read(run.info)
-        self.assertEqual(after, before_info[:4 + RECORD - 4] + struct.pack("<I", 0))
+        # Information.reg: the base product's record keeps its paths and its own flag (1) and takes
+        # the destination, which is its folder already: the file is as it was.
+        self.assertEqual(before_info[4 + RECORD - 4:], struct.pack("<I", 1))
+        self.assertEqual(read(run.info), before_info)
 
         # Shortcuts point at the base product's program and uninstaller.
         for link, target in [(os.path.join(run.desktop, TITLE + ".lnk"), "game.exe"),
@@ -359,7 +360,7 @@ class InstallerE2E(unittest.TestCase):
         for rel in order:
             self.assertEqual(read(os.path.join(run.base, rel)), read(os.path.join(run.dist, "gamedata", rel)), rel)
         self.assertTrue(read(os.path.join(run.base, "uninstall.ini")).startswith(cp("#AppName," + TITLE)))
-        self.assertEqual(read(run.info), before_info[:4 + RECORD - 4] + struct.pack("<I", 0))
+        self.assertEqual(read(run.info), before_info)
         self.assertNotIn("キャンセル処理", [e["text"] for e in run.of("item", control=1003)])
 
     def test_copy_failures_end_in_rollback(self):

@@ -10,11 +10,13 @@
 
 #include "base/auxiliary/install_journal.h"
 #include "platform/file.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/temp_tree.h"
 #include "tests/unit/tree_snapshot.h"
 
 namespace {
 
+using Tsumiki::Testing::Exists;
 using Tsumiki::Base::Auxiliary::CInstallJournal;
 using Tsumiki::Base::Auxiliary::JournalEntry;
 using Tsumiki::Base::Auxiliary::ParseJournal;
@@ -27,8 +29,6 @@ namespace Platform = Tsumiki::Platform;
 using Outcome = CInstallJournal::Outcome;
 
 const std::string kHeader = "TSUMIKI-INSTALL-JOURNAL 1\n";
-
-bool Exists(const std::string& path) { return Platform::GetFileAttributes(path) != Platform::kInvalidAttributes; }
 
 TEST(InstallJournalLines, EveryEntryComesBackAsItWasWritten) {
   // "ソ" is 83 5C: its second byte is a backslash and stays as it is.

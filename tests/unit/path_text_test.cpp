@@ -108,6 +108,39 @@ TEST(PathText, IsAbsolutePath) {
   }
 }
 
+TEST(PathText, IsRelativePathAndTrailingBackslash) {
+  const std::vector<std::pair<std::string, bool>> relative = {
+      {"", true},       {"dir\\x", true}, {"x", true},           {kSo + "\\x", true},
+      {"\\x", false}, {"C:\\x", false}, {"C:x", false},         {"\\\\server\\share", false},
+  };
+  for (const auto& [text, expected] : relative) EXPECT_EQ(IsRelativePath(text), expected) << text;
+  const std::vector<std::pair<std::string, std::string>> trailing = {
+      {"C:\\game\\", "C:\\game"}, {"C:\\game", "C:\\game"},  {"C:\\game\\\\", "C:\\game\\"},
+      {kSo, kSo},                  // 83 5C: the second byte stays
+      {kSo + "\\", kSo},         {"\x81\x81\\", "\x81\x81"},  // a whole character, then a backslash
+      {"", ""},
+  };
+  for (const auto& [text, expected] : trailing) EXPECT_EQ(WithoutTrailingBackslash(text), expected) << text;
+}
+
+TEST(PathText, FindTextStartsOnlyOnACharacterBoundary) {
+  struct Case {
+    std::string text, word;
+    std::string::size_type at;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\game\\data", "\\data", 7},
+      {"C:\\" + kSo + "data", "\\data", std::string::npos},  // the 5C of "ソ" is no backslash
+      {"C:\\" + kSo + "\\data", "\\data", 5},
+      {"x\x83" "data", "data", std::string::npos},  // 83 64 is one character: its "d" starts nothing
+      {"\x83\x64" "ata" "data", "data", 5},
+      {"gamedata", "data", 4},
+      {"", "data", std::string::npos},
+      {"dat", "data", std::string::npos},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindText(c.text, c.word), c.at) << c.text << " / " << c.word;
+}
+
 TEST(PathText, SplitNameExtension) {
   struct Case {
     std::string path, name, extension;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/auxiliary/shell_helpers.h"
 #include "base/file/find_file.h"
 #include "platform/environment.h"
 #include "platform/file.h"
@@ -277,6 +278,13 @@ TEST_F(PosixHostPath, DotsResolveWithinTheDrive) {
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(host_))
     EXPECT_EQ(entry.path().filename(), "d") << "escaped the drive";
+}
+
+TEST_F(PosixHostPath, FolderTreeOnAMappedDriveStopsAtItsRoot) {
+  ScopedVariable drive("TSUMIKI_DRIVE_Q", host_);
+  EXPECT_TRUE(Tsumiki::Base::Auxiliary::CreateDirectoryTree("Q:\\x\\y\\z"));
+  EXPECT_TRUE(fs::is_directory(host_ + "/x/y/z"));
+  EXPECT_TRUE(Tsumiki::Base::Auxiliary::CreateDirectoryTree("Q:\\"));
 }
 
 }  // namespace

@@ -18,10 +18,13 @@
 #include "tests/unit/child_process.h"
 #include "tests/unit/message_box_recorder.h"
 #include "tests/unit/scoped_variable.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
 
+using Tsumiki::Testing::Exists;
+using Tsumiki::Testing::HostPath;
 using Tsumiki::Base::Auxiliary::CSetupHelper2;
 using Tsumiki::Testing::MessageBoxRecorder;
 using Tsumiki::Testing::ReadFileBytes;
@@ -38,16 +41,6 @@ std::string Bytes(std::size_t size, char seed) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
   return bytes;
 }
-
-// The host form of a path on the native port's Z: drive.
-std::string HostPath(const std::string& windowsPath) {
-  std::string host = windowsPath.rfind("Z:", 0) == 0 ? windowsPath.substr(2) : windowsPath;
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  return host;
-}
-
-bool Exists(const std::string& path) { return Platform::GetFileAttributes(path) != Platform::kInvalidAttributes; }
 
 // Names in a folder whose name holds `part`.
 std::vector<std::string> NamesWith(const std::string& folder, const std::string& part) {

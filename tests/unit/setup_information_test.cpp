@@ -12,12 +12,14 @@
 #include "base/file/file_win32.h"
 #include "platform/file.h"
 #include "platform/types.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
 
 using Tsumiki::Base::Auxiliary::CSetupHelper2;
 using Tsumiki::Base::Auxiliary::SetupInformationRecord;
+using Tsumiki::Testing::IsHidden;
 using Tsumiki::Base::File::CFileWin32;
 using Tsumiki::Testing::ReadFileBytes;
 using Tsumiki::Testing::TempTree;
@@ -45,11 +47,6 @@ std::string FileBytes(const std::vector<SetupInformationRecord>& records) {
   std::string bytes = Count(static_cast<std::uint32_t>(records.size()));
   for (const SetupInformationRecord& r : records) bytes += RecordBytes(r, r.Flag ? 1 : 0);
   return bytes;
-}
-
-bool IsHidden(const std::string& path) {
-  std::uint32_t attributes = Platform::GetFileAttributes(path);
-  return attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeHidden);
 }
 
 class SetupInformation : public ::testing::Test {
@@ -108,6 +105,15 @@ TEST_F(SetupInformation, MergeUpdatesEveryEqualTitleOrAppends) {
        {base},
        {"base", "D:\\x", "", "", false},
        {base, {"base", "D:\\x", "", "", false}}},
+      {"the installer's merge: equal titles keep their own flags",
+       {base, other, {"Base", "C:\\Base", "", "", false}},
+       {"Base", "D:\\AddOn", "", "", false, true},
+       {{"Base", "D:\\AddOn", "C:\\Base\\base.exe", "C:\\Base\\un.exe", true}, other,
+        {"Base", "D:\\AddOn", "", "", false}}},
+      {"the installer's merge: a new record stores its flag",
+       {other},
+       {"Base", "D:\\AddOn", "", "", false, true},
+       {other, {"Base", "D:\\AddOn", "", "", false}}},
       {"empty file", {}, other, {other}},
       {"longest texts fit", {}, {std::string(259, 'T'), std::string(259, 'D'), "", "", false},
        {{std::string(259, 'T'), std::string(259, 'D'), "", "", false}}},

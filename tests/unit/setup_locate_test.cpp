@@ -91,6 +91,10 @@ TEST_F(SetupLocate, RecordFolderWithTheDataRule) {
        "database\\Game", "2"},
       {"\\data as the start of a longer name, missing", "database\\Game", {}, {}, "database\\Game", "0"},
       {"\\DATA is not \\data", "Game\\DATA", {"Game\\DATA"}, {}, "Game\\DATA", "0"},
+      // "ソ" is 83 5C: its second byte is no backslash, so "ソdata" holds no "\\data".
+      {"ソdata holds no \\data, its data folder exists", "ソdata", {"ソdata\\data"}, {}, "ソdata\\data", "2"},
+      {"ソdata holds no \\data, no data folder", "ソdata", {"ソdata"}, {}, "ソdata", "0"},
+      {"\\data after a double-byte name", "ソフト\\data", {"ソフト\\data"}, {}, "ソフト\\data", "2"},
   };
   for (const Case& c : cases) {
     TempTree tree;

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "platform/types.h"
 #include "tests/unit/child_process.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/scoped_variable.h"
 #include "tests/unit/temp_tree.h"
 
@@ -27,34 +28,11 @@ namespace {
 
 using namespace Base::Auxiliary;
 using Testing::CurrentFolder;
+using Testing::Exists;
+using Testing::IsFolder;
+using Testing::NamesIn;
 using Testing::ScopedVariable;
 using Testing::TempTree;
-
-bool IsFolder(const std::string& path) {
-  std::uint32_t attributes = Platform::GetFileAttributes(path);
-  return attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeDirectory);
-}
-
-// The names in a folder, without "." and "..".
-std::set<std::string> NamesIn(const std::string& folder) {
-  std::set<std::string> names;
-  Platform::FindData data;
-  Platform::Handle search = Platform::FindFirstFile(folder + "\\*", data);
-  for (bool more = search != nullptr; more; more = Platform::FindNextFile(search, data))
-    if (data.name != "." && data.name != "..") names.insert(data.name);
-  if (search) Platform::FindClose(search);
-  return names;
-}
-
-bool Exists(const std::string& path) { return Platform::GetFileAttributes(path) != Platform::kInvalidAttributes; }
-
-// The host folder of a Z: path on the native port ("Z:\a\b" -> "/a/b").
-std::string HostFolderOf(const std::string& windowsPath) {
-  std::string host = windowsPath.substr(2);
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  return host;
-}
 
 // The records a child wrote into its output file (zero-ended each).
 std::vector<std::string> RecordsIn(const std::string& path) {
@@ -126,16 +104,6 @@ TEST(CreateDirectoryTree, ClimbEndsAtTheDriveAndRelativeNamesUseTheCurrentFolder
   EXPECT_TRUE(IsFolder(tree.Path("rel\\a\\b")));
 }
 
-TEST(PosixDrives, TreeOnAMappedDriveStopsAtItsRoot) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "drive mapping by TSUMIKI_DRIVE_<L> is the native port's";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ScopedVariable drive("TSUMIKI_DRIVE_Q", HostFolderOf(tree.Root()).c_str());
-  EXPECT_TRUE(CreateDirectoryTree("Q:\\x\\y\\z"));
-  EXPECT_TRUE(IsFolder(tree.Path("x\\y\\z")));
-  EXPECT_TRUE(CreateDirectoryTree("Q:\\"));
-}
-
 TEST(CreateOneDirectory, NewExistingMissingParentAndEmpty) {
   TempTree tree;
   ASSERT_FALSE(tree.Root().empty());
@@ -185,16 +153,6 @@ TEST(RemoveEmptyDirectory, OnlyEmptyFoldersGoByFullOrRelativeName) {
 // ---------------------------------------------------------------------------
 // The hidden attribute that bookkeeping files and their folder get.
 
-// Runs a shell command line on the native port; its exit code.
-std::uint32_t RunShell(const std::string& command) {
-  Platform::Handle process = Platform::StartProcess("Z:\\bin\\sh -c \"" + command + "\"", std::string());
-  if (!process) return 255;
-  std::uint32_t exitCode = 255;
-  Platform::WaitProcess(process, exitCode);
-  Platform::CloseProcess(process);
-  return exitCode;
-}
-
 TEST(HiddenAttribute, SetAndReadBackOnFilesAndFolders) {
   TempTree tree;
   ASSERT_FALSE(tree.Root().empty());
@@ -226,41 +184,6 @@ TEST(HiddenAttribute, SetAndReadBackOnFilesAndFolders) {
     }
     EXPECT_EQ(GetFileAttributes(tree.Path(c.name)) & mask, c.expected) << c.what;
   }
-}
-
-TEST(PosixDosAttributes, KeptWhereWineAndSambaKeepThem) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "the native port's user.DOSATTRIB";
-  if (!Exists("Z:\\usr\\bin\\getfattr") || !Exists("Z:\\usr\\bin\\setfattr"))
-    GTEST_SKIP() << "getfattr and setfattr (attr) are not installed";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ASSERT_TRUE(tree.WriteFile("a.ini", "x"));
-  const std::string file = HostFolderOf(tree.Path("a.ini"));
-  const std::string stored = HostFolderOf(tree.Path("stored.txt"));
-  using namespace Platform;
-  struct Case {
-    std::uint32_t set;
-    const char* value;  // the extended attribute's text, or none
-  };
-  const std::vector<Case> cases = {
-      {kAttributeHidden, "0x2"},
-      {kAttributeHidden | kAttributeSystem, "0x6"},
-      {kAttributeNormal, nullptr},
-  };
-  for (const Case& c : cases) {
-    if (!SetFileAttributes(tree.Path("a.ini"), c.set) && GetLastError() == kErrorNotSupported)
-      GTEST_SKIP() << "this file system keeps no user extended attributes";
-    std::uint32_t exitCode = RunShell("getfattr --only-values -n user.DOSATTRIB '" + file + "' > '" + stored + "'");
-    if (c.value) {
-      EXPECT_EQ(exitCode, 0u) << c.value;
-      EXPECT_EQ(Testing::ReadFileBytes(tree.Path("stored.txt")), c.value);
-    } else {
-      EXPECT_NE(exitCode, 0u) << "a shown file keeps no value";
-    }
-  }
-  // Set by another program (as Wine does): read as hidden here.
-  ASSERT_EQ(RunShell("setfattr -n user.DOSATTRIB -v '\\\"0x22\\\"' '" + file + "'"), 0u);
-  EXPECT_TRUE(GetFileAttributes(tree.Path("a.ini")) & kAttributeHidden);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,47 +231,6 @@ TEST(GetDiskFreeBytes, FolderOnADiskAndThe260ByteBuffer) {
   }
 }
 
-TEST(PosixDiskFree, FixedFigureOfADriveAndTheErrorsAroundIt) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "TSUMIKI_DRIVE_<L>_FREE is the native port's";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ASSERT_TRUE(tree.MakeFolder("sub"));
-  ScopedVariable drive("TSUMIKI_DRIVE_Q", HostFolderOf(tree.Root()).c_str());
-  struct Case {
-    const char* what;
-    const char* fixed;  // TSUMIKI_DRIVE_Q_FREE, or none
-    std::string path;
-    std::uint64_t expected;
-  };
-  const std::vector<Case> cases = {
-      {"the fixed figure at the root", "123456789012", "Q:\\", 123456789012ull},
-      {"the same in a folder of the drive", "123456789012", "Q:\\sub", 123456789012ull},
-      {"beyond 32 bits", "18446744073709551615", "Q:\\", 18446744073709551615ull},
-      {"zero", "0", "Q:\\", 0},
-      {"a missing folder still fails", "5", "Q:\\missing", 0},
-      {"not a number", "12abc", "Q:\\", 0},
-      {"a negative number", "-5", "Q:\\", 0},
-      {"too large for 64 bits", "18446744073709551616", "Q:\\", 0},
-      {"empty", "", "Q:\\", 0},
-  };
-  for (const Case& c : cases) {
-    ScopedVariable fixed("TSUMIKI_DRIVE_Q_FREE", c.fixed);
-    EXPECT_EQ(GetDiskFreeBytes(c.path), c.expected) << c.what;
-  }
-  {
-    ScopedVariable fixed("TSUMIKI_DRIVE_Q_FREE", "4242");
-    CurrentFolder current("Q:\\sub");
-    ASSERT_TRUE(current.Changed());
-    EXPECT_EQ(GetDiskFreeBytes("."), 4242u) << "a relative name is on the current drive";
-  }
-  ScopedVariable noFigure("TSUMIKI_DRIVE_Q_FREE", nullptr);
-  EXPECT_GT(GetDiskFreeBytes("Q:\\"), 0u) << "without a figure the file system answers";
-  EXPECT_GT(GetDiskFreeBytes("Z:\\"), 0u);
-  std::uint64_t freeBytes = 0;
-  EXPECT_FALSE(Platform::GetDiskFreeSpace("\\\\server\\share\\", freeBytes));
-  EXPECT_EQ(Platform::GetLastError(), Platform::kErrorBadNetpath);
-}
-
 TEST(DriveType, FixedDriveAndMissingDrive) {
   ScopedVariable unmapped("TSUMIKI_DRIVE_Q", nullptr);
   struct Case {
@@ -365,26 +247,6 @@ TEST(DriveType, FixedDriveAndMissingDrive) {
   for (const Case& c : cases) EXPECT_EQ(Platform::GetDriveType(c.root), c.expected) << c.root;
 }
 
-TEST(PosixDriveType, FromTheDriveTypeVariable) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "TSUMIKI_DRIVE_<L>_TYPE is the native port's";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ScopedVariable drive("TSUMIKI_DRIVE_Q", HostFolderOf(tree.Root()).c_str());
-  struct Case {
-    const char* type;
-    unsigned expected;
-  };
-  const std::vector<Case> cases = {
-      {nullptr, Platform::kDriveFixed},           {"fixed", Platform::kDriveFixed},
-      {"removable", Platform::kDriveRemovable},  {"cdrom", Platform::kDriveCdrom},
-      {"remote", Platform::kDriveRemote},        {"ramdisk", Platform::kDriveRamdisk},
-  };
-  for (const Case& c : cases) {
-    ScopedVariable type("TSUMIKI_DRIVE_Q_TYPE", c.type);
-    EXPECT_EQ(Platform::GetDriveType("Q:\\"), c.expected) << (c.type ? c.type : "unset");
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Special folders.
 
@@ -398,44 +260,6 @@ TEST(GetSpecialFolderPath, KnownFoldersAreFullPathsUnknownOnesEmpty) {
   }
   EXPECT_EQ(GetSpecialFolderPath(Platform::kCsidlDesktop), desktop);
   EXPECT_EQ(GetSpecialFolderPath(0x7F), "");
-}
-
-TEST(PosixSpecialFolder, HomeAndXdgFoldersUnlessTheRegistryFileSetsThem) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "the native port's folders come from HOME and XDG variables";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ASSERT_TRUE(tree.WriteFile("set.reg",
-                             "Windows Registry Editor Version 5.00\r\n\r\n"
-                             "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
-                             "\"AppData\"=\"C:\\\\Users\\\\me\\\\AppData\"\r\n"));
-  struct Case {
-    const char* what;
-    const char* registry;
-    const char* configHome;
-    const char* dataHome;
-    std::string desktop, appData, programs;
-  };
-  const std::vector<Case> cases = {
-      {"below HOME", nullptr, nullptr, nullptr, "Z:\\home\\tester\\Desktop", "Z:\\home\\tester\\.config",
-       "Z:\\home\\tester\\.local\\share\\applications"},
-      {"XDG folders", nullptr, "/xdg/config", "/xdg/data", "Z:\\home\\tester\\Desktop", "Z:\\xdg\\config",
-       "Z:\\xdg\\data\\applications"},
-      {"relative XDG folders are ignored", nullptr, "rel/config", "rel/data", "Z:\\home\\tester\\Desktop",
-       "Z:\\home\\tester\\.config", "Z:\\home\\tester\\.local\\share\\applications"},
-      {"the registry file's value", "set.reg", nullptr, nullptr, "Z:\\home\\tester\\Desktop", "C:\\Users\\me\\AppData",
-       "Z:\\home\\tester\\.local\\share\\applications"},
-  };
-  ScopedVariable home("HOME", "/home/tester");
-  for (const Case& c : cases) {
-    std::string registryPath = c.registry ? HostFolderOf(tree.Path(c.registry)) : HostFolderOf(tree.Path("none.reg"));
-    ScopedVariable registry("TSUMIKI_REGISTRY", registryPath.c_str());
-    ScopedVariable config("XDG_CONFIG_HOME", c.configHome);
-    ScopedVariable data("XDG_DATA_HOME", c.dataHome);
-    EXPECT_EQ(GetSpecialFolderPath(Platform::kCsidlDesktopDirectory), c.desktop) << c.what;
-    EXPECT_EQ(GetSpecialFolderPath(Platform::kCsidlDesktop), c.desktop) << c.what;
-    EXPECT_EQ(GetSpecialFolderPath(Platform::kCsidlAppData), c.appData) << c.what;
-    EXPECT_EQ(GetSpecialFolderPath(Platform::kCsidlPrograms), c.programs) << c.what;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -569,17 +393,6 @@ TEST(ShellOpen, MissingDocumentIsRefused) {
   EXPECT_FALSE(ShellOpen(nullptr, tree.Path("readme.txt"), "edit"));
   EXPECT_FALSE(ShellOpen(nullptr, tree.Path("readme.txt"), ""));
   EXPECT_EQ(Platform::ShellOpenDocument(nullptr, "", tree.Path("readme.txt")), 2);
-}
-
-TEST(PosixShellOpen, WithoutAnOpenerOrForAnUnknownVerbNothingOpens) {
-  if (Platform::kIsWin32) GTEST_SKIP() << "the native port opens documents with xdg-open";
-  TempTree tree;
-  ASSERT_FALSE(tree.Root().empty());
-  ASSERT_TRUE(tree.WriteFile("readme.txt", "text"));
-  EXPECT_EQ(Platform::ShellOpenDocument(nullptr, "print", tree.Path("readme.txt")), 31);
-  ScopedVariable path("PATH", HostFolderOf(tree.Root()).c_str());
-  EXPECT_FALSE(ShellOpen(nullptr, tree.Path("readme.txt"), "edit"));
-  EXPECT_EQ(Platform::ShellOpenDocument(nullptr, "", tree.Path("readme.txt")), 31);
 }
 
 // ---------------------------------------------------------------------------

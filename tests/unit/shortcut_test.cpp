@@ -13,12 +13,14 @@
 #include "platform/process.h"
 #include "platform/types.h"
 #include "tests/unit/child_process.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/temp_tree.h"
 
 namespace Tsumiki {
 namespace {
 
 using Base::Auxiliary::CreateShortcut;
+using Testing::NamesIn;
 using Testing::TempTree;
 
 // Child for the Wine harness: makes a link (target, link) and reports it.
@@ -88,16 +90,6 @@ ParsedLink ParseLink(const std::string& bytes) {
 
 // An ASCII text as UTF-16.
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::set<std::string> NamesIn(const std::string& folder) {
-  std::set<std::string> names;
-  Platform::FindData data;
-  Platform::Handle search = Platform::FindFirstFile(folder + "\\*", data);
-  for (bool more = search != nullptr; more; more = Platform::FindNextFile(search, data))
-    if (data.name != "." && data.name != "..") names.insert(data.name);
-  if (search) Platform::FindClose(search);
-  return names;
-}
 
 TEST(CreateShortcut, LinkInANewFolderPointsAtTheTargetAndStartsInItsFolder) {
   TempTree tree;

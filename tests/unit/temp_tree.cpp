@@ -9,6 +9,7 @@
 #include "platform/find.h"
 #include "platform/process.h"
 #include "platform/types.h"
+#include "tests/unit/file_checks.h"
 
 namespace Tsumiki::Testing {
 
@@ -37,11 +38,6 @@ std::string UniqueName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
   return "tsumiki-tmp-" + std::to_string(salt) + "-" + std::to_string(counter++);
-}
-
-bool IsFolder(const std::string& path) {
-  std::uint32_t attributes = Platform::GetFileAttributes(path);
-  return attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeDirectory);
 }
 
 // The host's name of a path in the tree. The seam cannot give a copy the

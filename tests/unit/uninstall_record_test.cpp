@@ -12,10 +12,12 @@
 #include "platform/file.h"
 #include "platform/types.h"
 #include "tests/unit/message_box_recorder.h"
+#include "tests/unit/file_checks.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
 
+using Tsumiki::Testing::IsHidden;
 using Tsumiki::Base::Auxiliary::AppendUninstallRecord;
 using Tsumiki::Base::Auxiliary::CSetupHelper2;
 using Tsumiki::Base::Auxiliary::FormatUninstallBlock;
@@ -24,11 +26,6 @@ using Tsumiki::Testing::MessageBoxRecorder;
 using Tsumiki::Testing::ReadFileBytes;
 using Tsumiki::Testing::TempTree;
 namespace Platform = Tsumiki::Platform;
-
-bool IsHidden(const std::string& path) {
-  std::uint32_t attributes = Platform::GetFileAttributes(path);
-  return attributes != Platform::kInvalidAttributes && (attributes & Platform::kAttributeHidden);
-}
 
 TEST(UninstallRecord, GoesBeforeTheFirstDataInTheInstallationFolder) {
   struct Case {
@@ -64,6 +61,47 @@ TEST(UninstallRecord, FileThatCannotBeOpenedGivesFalse) {
   TempTree tree;
   EXPECT_FALSE(AppendUninstallRecord(tree.Path("no\\such\\folder\\uninstall.ini"), "T", {"x"}, {"y"}));
   EXPECT_FALSE(Platform::GetFileAttributes(tree.Path("no")) != Platform::kInvalidAttributes);
+}
+
+// Another program holds the file open. The block is appended beside holders
+// that share reading and writing, as beside an "a+b" stream; a holder that
+// shares less refuses the open, and the append says so instead of losing the
+// block.
+TEST(UninstallRecord, AppendsBesideOtherHoldersThatShareAndFailsLoudlyOtherwise) {
+  struct Case {
+    const char* name;
+    std::uint32_t access, share;
+    bool appended;
+  };
+  const std::uint32_t readWrite = Platform::kGenericRead | Platform::kGenericWrite;
+  const std::uint32_t shareBoth = Platform::kShareRead | Platform::kShareWrite;
+  const std::vector<Case> cases = {
+      {"a reader sharing both", Platform::kGenericRead, shareBoth, true},
+      {"a writer sharing both", readWrite, shareBoth, true},
+      {"another appender", readWrite, shareBoth | Platform::kShareDelete, true},
+      {"a reader that shares only reading", Platform::kGenericRead, Platform::kShareRead, false},
+      {"a holder that shares nothing", readWrite, Platform::kShareNone, false},
+  };
+  const std::string earlier = "#AppName,Old\r\n#UninstallFile\r\n##\r\n#UninstallDirectory\r\n##\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.WriteFile("uninstall.ini", earlier));
+    const std::string path = tree.Path("uninstall.ini");
+    Platform::Handle holder = Platform::CreateFile(path, c.access, c.share, Platform::kOpenExisting, 0);
+    ASSERT_NE(holder, nullptr);
+    const bool appended = AppendUninstallRecord(path, "New", {"C:\\a.txt"}, {"C:\\a"});
+    const std::uint32_t error = Platform::GetLastError();
+    Platform::CloseFile(holder);
+    EXPECT_EQ(appended, c.appended);
+    if (c.appended) {
+      EXPECT_EQ(ReadFileBytes(path), earlier + FormatUninstallBlock("New", {"C:\\a.txt"}, {"C:\\a"}));
+      EXPECT_TRUE(IsHidden(path));
+    } else {
+      EXPECT_EQ(error, Platform::kErrorSharingViolation);
+      EXPECT_EQ(ReadFileBytes(path), earlier) << "the file is left as it was";
+    }
+  }
 }
 
 // Two runs of the worker into the same folder: the second block follows the
