@@ -12,15 +12,21 @@ attribute that Wine keeps in the user.DOSATTRIB extended attribute).
 Prints what differs and exits 1 on any difference.
 """
 import hashlib
+import importlib.machinery
 import json
 import os
 import stat
 import struct
 import sys
 
+# The record encoding lives once, in the sample distribution's maker.
+sample = importlib.machinery.SourceFileLoader(
+    "make_sample_distribution",
+    os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools",
+                 "make_sample_distribution")).load_module()
+
 TITLE = "つみきの冒険"
 PROGRAM = "game.exe"
-RECORD = 1044
 JOURNAL = "~TsumikiInstall.journal"
 
 
@@ -61,13 +67,6 @@ def files_in_enumeration_order(folder, relative=""):
     return files
 
 
-def field(text):
-    data = text.encode("cp932")
-    if len(data) > 259:
-        raise ValueError("text too long for a record field: " + text)
-    return data + b"\0" * (260 - len(data))
-
-
 class Checker:
     def __init__(self):
         self.faults = []
@@ -101,8 +100,7 @@ def snapshot(folder):
 def seed_record(info, title, dest, program, uninstaller):
     os.makedirs(os.path.dirname(info), exist_ok=True)
     with open(info, "wb") as f:
-        f.write(struct.pack("<I", 1) + field(title) + field(dest) + field(program) + field(uninstaller) +
-                struct.pack("<I", 1))
+        f.write(struct.pack("<I", 1) + sample.information_record(title, dest, program, uninstaller, 1))
     return 0
 
 
@@ -156,9 +154,8 @@ def installed(source, variant_program, dest, dest_win, desktop_win, programs_win
     if actual != expected.encode("cp932"):
         check.equal("uninstall.ini", actual.decode("cp932", "replace").split("\r\n"), expected.split("\r\n"))
 
-    # Information.reg: the base product's record keeps its paths and takes flag 0.
-    before = read(info_before)
-    check.equal("Information.reg", read(info), before[:4 + RECORD - 4] + struct.pack("<I", 0))
+    # Information.reg: the base product's record keeps its paths and its flag.
+    check.equal("Information.reg", read(info), read(info_before))
     return check.result()
 
 
