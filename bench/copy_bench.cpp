@@ -34,6 +34,11 @@ using Tsumiki::Bench::Shell;
 using Tsumiki::Bench::WindowsPath;
 using Clock = std::chrono::steady_clock;
 
+// A pass that was aborted or could not be made durable: the run fails.
+bool passFailed = false;
+// How long the last pass spent in MakeCopyDurable.
+double durableSeconds = 0;
+
 int AnswerCancel(void*, const std::string& text, const std::string& caption, std::uint32_t) {
   std::fprintf(stderr, "unexpected box: %s\n", caption.c_str());
   (void)text;
@@ -99,10 +104,13 @@ double TimeWorker(const std::string& scratch, const std::string& src, const std:
   helper.Start();
   while (!helper.IsFinished() && !helper.IsAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   helper.Terminate();
+  auto t1 = Clock::now();
   const bool durable = helper.MakeCopyDurable();
   double seconds = Seconds(Clock::now() - t0);
+  durableSeconds = Seconds(Clock::now() - t1);
   if (helper.IsAborted()) std::fprintf(stderr, "the copy pass was aborted\n");
   if (!durable) std::fprintf(stderr, "the copy could not be made durable\n");
+  passFailed = passFailed || helper.IsAborted() || !durable;
   helper.Commit();
   RemoveTree(dst);
   Shell("sync");
@@ -122,7 +130,7 @@ void Measure(const char* name, const std::string& parent, int runs, Tree (*make)
   ScratchFolder scratch(parent);
   const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
   const Tree tree = make(src, shape);
-  std::vector<double> cp, pass, ratio;
+  std::vector<double> cp, pass, ratio, durable;
   for (int run = 0; run < runs; ++run) {
     // Each pair in turn, the order alternating, so that drift of the
     // machine's speed falls on both sides.
@@ -137,13 +145,16 @@ void Measure(const char* name, const std::string& parent, int runs, Tree (*make)
     cp.push_back(c);
     pass.push_back(p);
     ratio.push_back(p / c);
-    std::printf("  run %d: cp -r + sync %.2f s, durable pass %.2f s, ratio %.2f\n", run + 1, c, p, p / c);
+    durable.push_back(durableSeconds);
+    std::printf("  run %d: cp -r + sync %.2f s, durable pass %.2f s (durability step %.2f s), ratio %.2f\n",
+                run + 1, c, p, durableSeconds, p / c);
     std::fflush(stdout);
   }
   const double mib = static_cast<double>(tree.bytes) / (1 << 20);
   std::printf("%s: %zu file(s), %.0f MiB, %d runs\n", name, tree.files.size(), mib, runs);
   std::printf("  cp -r + sync    median %7.2f s  min %7.2f s\n", Median(cp), Min(cp));
   std::printf("  durable pass    median %7.2f s  min %7.2f s\n", Median(pass), Min(pass));
+  std::printf("  of which sync   median %7.2f s  min %7.2f s\n", Median(durable), Min(durable));
   std::printf("  ratio           median %7.2f    min %7.2f\n", Median(ratio), Min(ratio));
   std::fflush(stdout);
 }
@@ -191,5 +202,5 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "big") Measure("one large file", parent, runs, &MakeBigShape, &bigMib);
   if (only.empty() || only == "small") Measure("16 KiB files", parent, runs, &MakeManyShape, &small);
   if (only.empty() || only == "tiny") Measure("4 KiB files", parent, runs, &MakeManyShape, &tiny);
-  return 0;
+  return passFailed ? 1 : 0;
 }

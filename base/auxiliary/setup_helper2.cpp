@@ -176,20 +176,6 @@ void CSetupHelper2::SetJournal(CInstallJournal* journal) {
   journal_ = journal ? journal : &ownJournal_;
 }
 
-std::vector<std::string> CSetupHelper2::FoldersBelowInstall(const std::string& destination) {
-  std::vector<std::string> folders;
-  std::string folder, file;
-  SplitDirectoryFile(destination, folder, file);
-  // A destination outside the installation folder ends below its drive.
-  while (!folder.empty() && folder != installDirectory_ && !IsDriveItself(folder)) {
-    folders.push_back(folder);
-    std::string parent = GetParentDirectory(folder);
-    if (parent == folder) break;
-    folder = parent;
-  }
-  return folders;
-}
-
 bool CSetupHelper2::Start() {
   {
     CCriticalLock lock(&lock_);
@@ -199,14 +185,22 @@ bool CSetupHelper2::Start() {
     for (const std::string& entry : copyList_)
       if (!entry.empty()) destinations.push_back(JoinEntry(installDirectory_, entry));
     for (const std::string& destination : destinations) uninstallFiles_.Add(destination);
-    // A folder met before brought its parents along then: the walk up ends
-    // there, so each folder is walked once.
+    // The folders below the installation folder, deepest first (a
+    // destination outside it ends below its drive). A folder met before
+    // brought its parents along then: the walk up ends there, so each
+    // folder is walked once.
     std::unordered_set<std::string> walked;
-    for (const std::string& destination : destinations)
-      for (const std::string& folder : FoldersBelowInstall(destination)) {
+    for (const std::string& destination : destinations) {
+      std::string folder, file;
+      SplitDirectoryFile(destination, folder, file);
+      while (!folder.empty() && folder != installDirectory_ && !IsDriveItself(folder)) {
         if (!walked.insert(folder).second) break;
         uninstallDirectories_.Add(folder);
+        std::string parent = GetParentDirectory(folder);
+        if (parent == folder) break;
+        folder = std::move(parent);
       }
+    }
     uninstallDirectories_.Add(installDirectory_);
   }
   return Create(kTimeCriticalPriority);

@@ -128,9 +128,6 @@ class CSetupHelper2 : public Thread::CThread {
   enum class Step { kDone, kRetry, kAbort };
 
   void Reset();
-  // The folders of a destination below the installation folder, deepest
-  // first.
-  std::vector<std::string> FoldersBelowInstall(const std::string& destination);
   // Makes room for a new destination file, noted in the journal first: a
   // file this copy has not written yet is moved aside, a missing one is
   // noted as created. In a folder this installation made, nothing of the
