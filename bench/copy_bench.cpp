@@ -1,21 +1,23 @@
-// Throughput of the copy pass on the native port against `cp -r` of the same
-// tree followed by `sync`, for one large file and for many 16 KiB files,
-// with write-through (the default: a file reported copied is on stable
-// storage) and without it (then followed by `sync` as well, for a fair
-// comparison); and the durable pass that checks every file against a
-// manifest (size and CRC-32 of the bytes read), with the cost of that check.
-// Disk use at most twice the tree.
-// Usage: bench_copy [--big-mib N] [--small-files N] [--quick] [--repeat N] [scratch parent]
-//   defaults: 1024 MiB, 20,000 files, /tmp; --quick: 64 MiB and 2,000 files.
-//   --repeat N: the durable pass and the checked one N times each, in turn;
-//   the best of each counts (a shared machine's noise).
+// The durable copy pass on the native port against `cp -r` of the same tree
+// followed by `sync`, for one large file, many 16 KiB files and many 4 KiB
+// files. The pass is timed as the installer runs it: the copy, then
+// MakeCopyDurable (one sync per file system, each new folder synced), so
+// both sides end with every byte on stable storage. The two run in turn,
+// several times; each pair gives a ratio, printed as min and median. Each
+// run also times the pass checked against a manifest (size and CRC-32 of
+// the bytes read), for the cost of that check.
+// Disk use at most twice the largest tree.
+// Usage: bench_copy [--big-mib N] [--small-files N] [--tiny-files N] [--runs N]
+//                   [--only big|small|tiny] [--quick] [scratch parent]
+//   defaults: 1024 MiB, 20,000 x 16 KiB, 100,000 x 4 KiB, 5 runs, /tmp;
+//   --quick: 64 MiB, 2,000 and 5,000 files, 3 runs.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,11 @@ using Tsumiki::Bench::Seconds;
 using Tsumiki::Bench::Shell;
 using Tsumiki::Bench::WindowsPath;
 using Clock = std::chrono::steady_clock;
+
+// A pass that was aborted or could not be made durable: the run fails.
+bool passFailed = false;
+// How long the last pass spent in MakeCopyDurable.
+double durableSeconds = 0;
 
 int AnswerCancel(void*, const std::string& text, const std::string& caption, std::uint32_t) {
   std::fprintf(stderr, "unexpected box: %s\n", caption.c_str());
@@ -67,15 +74,16 @@ Tree MakeBig(const std::string& src, std::uint64_t mib) {
   return {{"big.bin"}, mib << 20};
 }
 
-Tree MakeSmall(const std::string& src, int count) {
+// `count` files of `size` bytes, 100 to a folder.
+Tree MakeMany(const std::string& src, int count, std::uint64_t size) {
   Tree tree;
   for (int i = 0; i < count; ++i) {
     const std::string folder = "d" + std::to_string(i / 100);
     if (i % 100 == 0) std::filesystem::create_directories(src + "/" + folder);
     const std::string name = "f" + std::to_string(i) + ".bin";
-    WriteFile(src + "/" + folder + "/" + name, 16384);
+    WriteFile(src + "/" + folder + "/" + name, size);
     tree.files.push_back(folder + "\\" + name);
-    tree.bytes += 16384;
+    tree.bytes += size;
   }
   return tree;
 }
@@ -117,103 +125,124 @@ CDistributionManifest ManifestOf(const std::string& src, const Tree& tree, doubl
   return manifest;
 }
 
-// The worker's copy pass; without write-through a sync follows so the
-// figure covers the same work as cp + sync. With a manifest every file is
-// checked as it is read.
+// The worker's copy pass up to and including MakeCopyDurable; with a
+// manifest, every file is checked as it is read.
 double TimeWorker(const std::string& scratch, const std::string& src, const std::string& dst, const Tree& tree,
-                  bool writeThrough, const CDistributionManifest* manifest = nullptr) {
+                  const CDistributionManifest* manifest = nullptr) {
   Shell("sync");
   CSetupHelper2 helper(WindowsPath(scratch) + "\\info");
-  helper.SetManifest(manifest);
   helper.SetSourceDirectory(WindowsPath(src));
   helper.SetInstallDirectory(WindowsPath(dst));
+  helper.SetManifest(manifest);
   for (const std::string& file : tree.files) helper.AddFile(file);
   helper.SetTotalSize(tree.bytes);
-  helper.SetWriteThrough(writeThrough);
   auto t0 = Clock::now();
   helper.Start();
   while (!helper.IsFinished() && !helper.IsAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   helper.Terminate();
-  if (!writeThrough) Shell("sync");
+  auto t1 = Clock::now();
+  const bool durable = helper.MakeCopyDurable();
   double seconds = Seconds(Clock::now() - t0);
+  durableSeconds = Seconds(Clock::now() - t1);
   if (helper.IsAborted()) std::fprintf(stderr, "the copy pass was aborted\n");
+  if (!durable) std::fprintf(stderr, "the copy could not be made durable\n");
+  passFailed = passFailed || helper.IsAborted() || !durable;
   helper.Commit();
   RemoveTree(dst);
   Shell("sync");
   return seconds;
 }
 
-void Report(const char* name, const Tree& tree, double cp, double through, double plain, double verified,
-            double crc) {
+double Min(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Measure(const char* name, const std::string& parent, int runs, Tree (*make)(const std::string&, void*),
+             void* shape) {
+  ScratchFolder scratch(parent);
+  const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
+  const Tree tree = make(src, shape);
+  double crc = 0;
+  const CDistributionManifest manifest = ManifestOf(src, tree, crc);
+  std::vector<double> cp, pass, ratio, durable, checked;
+  for (int run = 0; run < runs; ++run) {
+    // Each pair in turn, the order alternating, so that drift of the
+    // machine's speed falls on both sides.
+    double c, p;
+    if (run % 2 == 0) {
+      c = TimeCp(src, dst);
+      p = TimeWorker(scratch.Host(), src, dst, tree);
+    } else {
+      p = TimeWorker(scratch.Host(), src, dst, tree);
+      c = TimeCp(src, dst);
+    }
+    // The same pass checked against the distribution's manifest.
+    checked.push_back(TimeWorker(scratch.Host(), src, dst, tree, &manifest) / p);
+    cp.push_back(c);
+    pass.push_back(p);
+    ratio.push_back(p / c);
+    durable.push_back(durableSeconds);
+    std::printf("  run %d: cp -r + sync %.2f s, durable pass %.2f s (durability step %.2f s), ratio %.2f\n",
+                run + 1, c, p, durableSeconds, p / c);
+    std::fflush(stdout);
+  }
   const double mib = static_cast<double>(tree.bytes) / (1 << 20);
-  std::printf("%s: %zu file(s), %.0f MiB\n", name, tree.files.size(), mib);
-  std::printf("  cp -r + sync                 %8.2f s  %8.1f MiB/s\n", cp, mib / cp);
-  std::printf("  copy pass, write-through     %8.2f s  %8.1f MiB/s  ratio to cp %.2f\n", through, mib / through,
-              through / cp);
-  std::printf("  copy pass, no write-through  %8.2f s  %8.1f MiB/s  ratio to cp %.2f  (with a final sync)\n", plain,
-              mib / plain, plain / cp);
-  std::printf("  write-through costs          %.2f times the plain copy pass\n", through / plain);
-  std::printf("  copy pass, write-through, checked against the manifest  %8.2f s  %+.1f %% over the durable pass\n",
-              verified, (verified / through - 1) * 100);
-  std::printf("  CRC-32 alone over the bytes  %8.3f s  %.2f %% of the durable pass\n", crc, crc / through * 100);
+  std::printf("%s: %zu file(s), %.0f MiB, %d runs\n", name, tree.files.size(), mib, runs);
+  std::printf("  cp -r + sync    median %7.2f s  min %7.2f s\n", Median(cp), Min(cp));
+  std::printf("  durable pass    median %7.2f s  min %7.2f s\n", Median(pass), Min(pass));
+  std::printf("  of which sync   median %7.2f s  min %7.2f s\n", Median(durable), Min(durable));
+  std::printf("  ratio           median %7.2f    min %7.2f\n", Median(ratio), Min(ratio));
+  std::printf("  manifest check  median %+6.1f %%  min %+6.1f %% over the durable pass; CRC-32 alone %.3f s (%.2f %%)\n",
+              (Median(checked) - 1) * 100, (Min(checked) - 1) * 100, crc, crc / Median(pass) * 100);
+  std::fflush(stdout);
+}
+
+struct Many {
+  int count;
+  std::uint64_t size;
+};
+
+Tree MakeBigShape(const std::string& src, void* shape) { return MakeBig(src, *static_cast<std::uint64_t*>(shape)); }
+Tree MakeManyShape(const std::string& src, void* shape) {
+  const Many& many = *static_cast<Many*>(shape);
+  return MakeMany(src, many.count, many.size);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t bigMib = 1024;
-  int smallFiles = 20000;
-  int repeat = 1;
-  std::string parent = "/tmp";
+  Many small{20000, 16384}, tiny{100000, 4096};
+  int runs = 5;
+  std::string only, parent = "/tmp";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--big-mib" && i + 1 < argc) {
       bigMib = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--small-files" && i + 1 < argc) {
-      smallFiles = std::atoi(argv[++i]);
-    } else if (arg == "--repeat" && i + 1 < argc) {
-      repeat = std::max(1, std::atoi(argv[++i]));
+      small.count = std::atoi(argv[++i]);
+    } else if (arg == "--tiny-files" && i + 1 < argc) {
+      tiny.count = std::atoi(argv[++i]);
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (arg == "--quick") {
       bigMib = 64;
-      smallFiles = 2000;
+      small.count = 2000;
+      tiny.count = 5000;
+      runs = 3;
     } else {
       parent = arg;
     }
   }
   Tsumiki::Platform::SetMessageBoxAnswerer(&AnswerCancel);
-  {
-    ScratchFolder scratch(parent);
-    const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
-    Tree tree = MakeBig(src, bigMib);
-    double cp = TimeCp(src, dst);
-    double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
-    double crc = 0;
-    const CDistributionManifest manifest = ManifestOf(src, tree, crc);
-    double through = 0, verified = 0;
-    for (int i = 0; i < repeat; ++i) {
-      const double once = TimeWorker(scratch.Host(), src, dst, tree, true);
-      const double checked = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
-      through = i == 0 ? once : std::min(through, once);
-      verified = i == 0 ? checked : std::min(verified, checked);
-    }
-    Report("one large file", tree, cp, through, plain, verified, crc);
-  }
-  {
-    ScratchFolder scratch(parent);
-    const std::string src = scratch.Host() + "/src", dst = scratch.Host() + "/dst";
-    Tree tree = MakeSmall(src, smallFiles);
-    double cp = TimeCp(src, dst);
-    double plain = TimeWorker(scratch.Host(), src, dst, tree, false);
-    double crc = 0;
-    const CDistributionManifest manifest = ManifestOf(src, tree, crc);
-    double through = 0, verified = 0;
-    for (int i = 0; i < repeat; ++i) {
-      const double once = TimeWorker(scratch.Host(), src, dst, tree, true);
-      const double checked = TimeWorker(scratch.Host(), src, dst, tree, true, &manifest);
-      through = i == 0 ? once : std::min(through, once);
-      verified = i == 0 ? checked : std::min(verified, checked);
-    }
-    Report("16 KiB files", tree, cp, through, plain, verified, crc);
-  }
-  return 0;
+  if (only.empty() || only == "big") Measure("one large file", parent, runs, &MakeBigShape, &bigMib);
+  if (only.empty() || only == "small") Measure("16 KiB files", parent, runs, &MakeManyShape, &small);
+  if (only.empty() || only == "tiny") Measure("4 KiB files", parent, runs, &MakeManyShape, &tiny);
+  return passFailed ? 1 : 0;
 }

@@ -17,7 +17,7 @@ constexpr unsigned kOperations = static_cast<unsigned>(FaultOperation::Count);
 const char* const kNames[kOperations] = {
     "CreateFile",       "ReadFile", "WriteFile",   "GetFileSize", "SetEndOfFile",      "FlushFileBuffers",
     "MoveFile",         "ReplaceFile", "DeleteFile", "SetFileAttributes", "CreateDirectory", "RemoveDirectory",
-    "SyncFolder"};
+    "SyncFolder",       "SyncFileSystem"};
 
 struct State {
   std::atomic<bool> armed{false};

@@ -25,6 +25,7 @@ enum class FaultOperation : unsigned {
   CreateDirectory,
   RemoveDirectory,
   SyncFolder,
+  SyncFileSystem,
   Count
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -86,6 +87,20 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // Puts the entries of a folder (files created, renamed or removed in it) on
 // stable storage. Windows keeps them in its file system's log: nothing to do.
 bool SyncFolder(const std::string& folder);
+// Starts watching the file system that holds a folder before files are
+// written to it, so that SyncFileSystems reports write errors met from now
+// on even when the data was written back early. Once per file system; false
+// (last error set) when the folder cannot be opened.
+bool WatchFileSystem(const std::string& folder);
+// Puts everything written so far on the file systems that hold these paths
+// (data, sizes, folder entries) on stable storage, each file system once,
+// and reports a write error met on a watched one. Where file handles are
+// written through (Windows), that is done already. False (last error set)
+// when a file system reports that it could not.
+bool SyncFileSystems(const std::vector<std::string>& paths);
+// Whether SyncFileSystems covers every byte written before it, so files
+// that must be durable need not be written through.
+bool FileSystemSyncCoversWrites();
 
 // SetErrorMode: returns the previous mode.
 std::uint32_t SetErrorMode(std::uint32_t mode);

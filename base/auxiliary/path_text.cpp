@@ -79,6 +79,7 @@ std::string ToUpperText(const std::string& text) {
 }
 
 std::string ToBackslashes(const std::string& text) {
+  if (text.find('/') == std::string::npos) return text;
   return MapSingleBytes(text, [](char c) { return c == '/' ? '\\' : c; });
 }
 
@@ -87,26 +88,33 @@ std::string ToSlashes(const std::string& text) {
 }
 
 std::string CollapseBackslashes(const std::string& text) {
+  // A backslash that follows another (not at the start, where "\\\\" names a
+  // server) goes, and the character after it is taken as it is. Text with
+  // no such pair comes back as it is; otherwise the runs between dropped
+  // backslashes are copied whole.
   std::string out;
+  size_t copied = 0;
   bool previousWasBackslash = false;
   for (size_t i = 0; i < text.size();) {
     size_t length = CharLength(text, i);
     bool backslash = length == 1 && text[i] == '\\';
     if (backslash && previousWasBackslash && i >= 2) {
-      // Drop this one and take the next character as it is.
+      if (copied == 0) out.reserve(text.size() - 1);
+      out.append(text, copied, i - copied);
       i += 1;
+      copied = i;
       if (i < text.size()) {
         length = CharLength(text, i);
-        out.append(text, i, length);
         previousWasBackslash = length == 1 && text[i] == '\\';
         i += length;
       }
       continue;
     }
-    out.append(text, i, length);
     previousWasBackslash = backslash;
     i += length;
   }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
   return out;
 }
 

@@ -100,6 +100,8 @@ void CSetupHelper2::Reset() {
   uninstallFiles_.Clear();
   uninstallDirectories_.Clear();
   written_.clear();
+  knownFolders_.clear();
+  newFolders_.clear();
 }
 
 void CSetupHelper2::SetOwnerWindow(Platform::WindowHandle window) {
@@ -154,30 +156,31 @@ void CSetupHelper2::SetManifest(const CDistributionManifest* manifest) {
   manifest_ = manifest;
 }
 
-std::vector<std::string> CSetupHelper2::FoldersBelowInstall(const std::string& destination) {
-  std::vector<std::string> folders;
-  std::string folder, file;
-  SplitDirectoryFile(destination, folder, file);
-  // A destination outside the installation folder ends below its drive.
-  while (!folder.empty() && folder != installDirectory_ && !IsDriveItself(folder)) {
-    folders.push_back(folder);
-    std::string parent = GetParentDirectory(folder);
-    if (parent == folder) break;
-    folder = parent;
-  }
-  return folders;
-}
-
 bool CSetupHelper2::Start() {
   {
     CCriticalLock lock(&lock_);
     finished_ = false;
+    std::vector<std::string> destinations;
+    destinations.reserve(copyList_.size());
     for (const std::string& entry : copyList_)
-      if (!entry.empty()) uninstallFiles_.Add(JoinEntry(installDirectory_, entry));
-    for (const std::string& entry : copyList_)
-      if (!entry.empty())
-        for (const std::string& folder : FoldersBelowInstall(JoinEntry(installDirectory_, entry)))
-          uninstallDirectories_.Add(folder);
+      if (!entry.empty()) destinations.push_back(JoinEntry(installDirectory_, entry));
+    for (const std::string& destination : destinations) uninstallFiles_.Add(destination);
+    // The folders below the installation folder, deepest first (a
+    // destination outside it ends below its drive). A folder met before
+    // brought its parents along then: the walk up ends there, so each
+    // folder is walked once.
+    std::unordered_set<std::string> walked;
+    for (const std::string& destination : destinations) {
+      std::string folder, file;
+      SplitDirectoryFile(destination, folder, file);
+      while (!folder.empty() && folder != installDirectory_ && !IsDriveItself(folder)) {
+        if (!walked.insert(folder).second) break;
+        uninstallDirectories_.Add(folder);
+        std::string parent = GetParentDirectory(folder);
+        if (parent == folder) break;
+        folder = std::move(parent);
+      }
+    }
     uninstallDirectories_.Add(installDirectory_);
   }
   return Create(Platform::kThreadPriorityTimeCritical);
@@ -198,10 +201,7 @@ std::string CSetupHelper2::GetCurrentFile() {
   return currentFile_;
 }
 
-std::uint64_t CSetupHelper2::GetCopiedSize() {
-  CCriticalLock lock(&lock_);
-  return copiedSize_;
-}
+std::uint64_t CSetupHelper2::GetCopiedSize() { return copiedSize_.load(std::memory_order_relaxed); }
 
 std::uint64_t CSetupHelper2::GetTotalSize() {
   CCriticalLock lock(&lock_);
@@ -241,9 +241,10 @@ void CSetupHelper2::ThreadProc() {
   finished_ = true;
 }
 
-bool CSetupHelper2::PrepareDestination(const std::string& destination) {
+bool CSetupHelper2::PrepareDestination(const std::string& destination, bool inNewFolder) {
   if (written_.count(destination)) return true;
-  const std::uint32_t attributes = Platform::GetFileAttributes(destination);
+  const std::uint32_t attributes =
+      inNewFolder ? Platform::kInvalidAttributes : Platform::GetFileAttributes(destination);
   if (attributes == Platform::kInvalidAttributes) {
     if (!journal_->NoteFileCreated(destination)) return false;
   } else if (!(attributes & Platform::kAttributeDirectory)) {
@@ -257,7 +258,19 @@ bool CSetupHelper2::PrepareDestination(const std::string& destination) {
   return true;
 }
 
-bool CSetupHelper2::MakeFolders(const std::string& folder) { return CreateFoldersNoted(*journal_, folder); }
+bool CSetupHelper2::MakeFolders(const std::string& folder) {
+  if (knownFolders_.count(folder)) return true;
+  const std::size_t noted = journal_->Entries().size();
+  if (!CreateFoldersNoted(*journal_, folder)) return false;
+  const std::vector<JournalEntry>& entries = journal_->Entries();
+  for (std::size_t i = noted; i < entries.size(); ++i)
+    if (entries[i].kind == JournalEntry::kFolderCreated) newFolders_.insert(entries[i].path);
+  knownFolders_.insert(folder);
+  // Write errors on its file system are reported from here on; a folder
+  // that cannot be watched is synced all the same, with less to report.
+  Platform::WatchFileSystem(folder);
+  return true;
+}
 
 CSetupHelper2::Step CSetupHelper2::RetryOrAbort(Platform::WindowHandle owner, const std::string& text,
                                                 const char* caption) {
@@ -293,7 +306,9 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
     CCriticalLock lock(&lock_);
     owner = ownerWindow_;
     manifest = manifest_;
-    destination.SetWriteThrough(writeThrough_);
+    // Where one sync of the file system at the end covers every byte, a
+    // file needs no write-through (which waits for the disk at each block).
+    destination.SetWriteThrough(writeThrough_ && !Platform::FileSystemSyncCoversWrites());
     currentFile_ = JoinEntry(sourceDirectory_, sourceList_[index]);
     currentDestination_ = JoinEntry(installDirectory_, copyList_[index]);
     currentFile = currentFile_;
@@ -308,9 +323,12 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
   if (source.Open(currentFile)) {
     std::string folder, name;
     SplitDirectoryFile(currentDestination, folder, name);
-    if (!MakeFolders(folder) || !PrepareDestination(currentDestination) ||
-        !destination.Create(currentDestination, true))
+    if (!MakeFolders(folder) || !PrepareDestination(currentDestination, newFolders_.count(folder) != 0) ||
+        !destination.Create(currentDestination, true)) {
       error = Platform::GetLastError();
+      // Looked at again on Retry: it may have gone meanwhile.
+      knownFolders_.erase(folder);
+    }
   } else {
     error = Platform::GetLastError();
   }
@@ -344,8 +362,7 @@ CSetupHelper2::Step CSetupHelper2::CopyOne(std::size_t index, std::uint64_t base
                           "ファイル書き込みに失敗しました。[Error::WriteFile]\n" + WindowsError(Platform::GetLastError()),
                           "WriteFileError");
     offset += block;
-    CCriticalLock lock(&lock_);
-    copiedSize_ = base + offset;
+    copiedSize_.store(base + offset, std::memory_order_relaxed);
   }
   // A copy stopped before its end is not judged: the walk aborts it.
   if (expected && checksum.Size() == size && checksum.Crc() != expected->crc)
@@ -385,6 +402,8 @@ bool CSetupHelper2::Cancel() {
   Terminate();
   CCriticalLock lock(&lock_);
   written_.clear();
+  knownFolders_.clear();
+  newFolders_.clear();
   // The setup-information file goes back to its old bytes (or away): this
   // worker's handle, which shares nothing, must not be in the way.
   setupInformation_.Close();
@@ -393,18 +412,27 @@ bool CSetupHelper2::Cancel() {
 
 bool CSetupHelper2::MakeCopyDurable() {
   CCriticalLock lock(&lock_);
-  // Every folder that gained an entry: the parents of the folders made and
-  // the folders of the files made or replaced.
-  std::unordered_set<std::string> folders;
+  // Every folder that gained an entry (the parents of the folders made, the
+  // folders of the files made or replaced) and the folders made.
+  std::vector<std::string> gained, made;
+  std::unordered_set<std::string> seen;
   for (const JournalEntry& entry : journal_->Entries()) {
+    if (entry.kind == JournalEntry::kFolderCreated) made.push_back(entry.path);
     if (entry.kind != JournalEntry::kFolderCreated && entry.kind != JournalEntry::kFileCreated &&
         entry.kind != JournalEntry::kMovedAside)
       continue;
     std::string folder, name;
     SplitDirectoryFile(entry.path, folder, name);
-    if (!folder.empty()) folders.insert(folder);
+    if (!folder.empty() && seen.insert(folder).second) gained.push_back(folder);
   }
-  for (const std::string& folder : folders) {
+  if (gained.empty()) return true;
+  // One sync per file system puts the bytes, the sizes and the entries on
+  // stable storage together, and reports a write that failed on the way.
+  if (writeThrough_ && !Platform::SyncFileSystems(gained)) {
+    failedRecord_ = installDirectory_;
+    return false;
+  }
+  for (const std::string& folder : made) {
     if (!Platform::SyncFolder(folder)) {
       failedRecord_ = folder;
       return false;

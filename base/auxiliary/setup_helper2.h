@@ -4,6 +4,7 @@
 // owns the setup-information file. One critical section guards every member.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -54,7 +55,9 @@ class CSetupHelper2 : public Thread::CThread {
   void AddFile(const std::string& relativePath);
   void AddFileFrom(const std::string& name, const std::string& folder);
   void SetTotalSize(std::uint64_t bytes);
-  // On by default: a file reported copied is on stable storage. Off only
+  // On by default: every copied file is on stable storage before the
+  // records are written (written through where the system's file-system
+  // sync does not cover it, else by that sync in MakeCopyDurable). Off only
   // for measuring what that costs.
   void SetWriteThrough(bool on);
   // The journal every change of the destination and the records is noted in
@@ -82,8 +85,10 @@ class CSetupHelper2 : public Thread::CThread {
   // go when empty. False when something could not be undone; the journal
   // then stays for the next start to finish.
   bool Cancel();
-  // Puts the copied files' folder entries on stable storage (their bytes
-  // already are), before the records are written.
+  // Puts the copied files (bytes and folder entries) on stable storage,
+  // before the records are written: one sync per file system, then each
+  // folder the pass made. False (last error set, the place in
+  // GetFailedRecord) when the system reports that it could not.
   bool MakeCopyDurable();
   // The installation stands: marks the journal committed, then deletes the
   // kept originals and the journal. False (nothing committed, a rollback
@@ -129,15 +134,15 @@ class CSetupHelper2 : public Thread::CThread {
   enum class Step { kDone, kRetry, kAbort };
 
   void Reset();
-  // The folders of a destination below the installation folder, deepest
-  // first.
-  std::vector<std::string> FoldersBelowInstall(const std::string& destination);
   // Makes room for a new destination file, noted in the journal first: a
   // file this copy has not written yet is moved aside, a missing one is
-  // noted as created. False (last error set) when that cannot be done.
-  bool PrepareDestination(const std::string& destination);
+  // noted as created. In a folder this installation made, nothing of the
+  // user's can be in the way, so no look is needed. False (last error set)
+  // when that cannot be done.
+  bool PrepareDestination(const std::string& destination, bool inNewFolder = false);
   // Creates a folder and every missing folder above it (not a drive),
-  // each noted in the journal first.
+  // each noted in the journal first; a folder made or found once in this
+  // pass is not looked at again.
   bool MakeFolders(const std::string& folder);
   // The walk over the copy list, pair by pair.
   void CopyFiles();
@@ -158,7 +163,8 @@ class CSetupHelper2 : public Thread::CThread {
   std::uint64_t totalSize_ = 0;
   std::string currentFile_;
   std::string currentDestination_;
-  std::uint64_t copiedSize_ = 0;
+  // Published once per block; read by the main thread without the lock.
+  std::atomic<std::uint64_t> copiedSize_{0};
   bool finished_ = false;
   bool aborted_ = false;
   bool writeThrough_ = true;
@@ -167,6 +173,9 @@ class CSetupHelper2 : public Thread::CThread {
   // Destinations this copy has prepared (noted as created, or the old file
   // moved aside): written again on Retry without a second move.
   std::unordered_set<std::string> written_;
+  // Folders known to exist in this pass, and those of them it made.
+  std::unordered_set<std::string> knownFolders_;
+  std::unordered_set<std::string> newFolders_;
   CInstallJournal ownJournal_;
   CInstallJournal* journal_ = &ownJournal_;
   const CDistributionManifest* manifest_ = nullptr;

@@ -38,12 +38,15 @@ bool CFileWin32::Create(const std::string& name, bool truncate) {
                            truncate ? Platform::kCreateAlways : Platform::kOpenAlways, flags);
   if (!handle) return false;
   // Appending starts at the end; a position that cannot be set would write
-  // over the old content instead, so that is a failure.
-  if (!Platform::SetFilePointer(handle, 0, truncate ? Platform::kFileBegin : Platform::kFileEnd, nullptr)) {
+  // over the old content instead, so that is a failure. An emptied file is
+  // at 0 already.
+  std::uint64_t position = 0;
+  if (!truncate && !Platform::SetFilePointer(handle, 0, Platform::kFileEnd, &position)) {
     Platform::CloseFile(handle);
     return false;
   }
   handle_ = handle;
+  position_ = position;
   openedForWriting_ = true;
   return true;
 }
@@ -53,6 +56,7 @@ bool CFileWin32::Open(const std::string& name) {
   if (!IsUsableName(name)) return false;
   handle_ = Platform::CreateFile(name, Platform::kGenericRead, Platform::kShareRead, Platform::kOpenExisting,
                                  Platform::kAttributeNormal | Platform::kFlagSequentialScan);
+  position_ = 0;
   return handle_ != nullptr;
 }
 
@@ -63,8 +67,8 @@ void CFileWin32::Close() {
 }
 
 bool CFileWin32::Read(void* buffer, std::uint32_t n) {
-  std::uint64_t start = 0;
-  if (!IsOpen() || !Position(start) || start > kLargest) return false;
+  const std::uint64_t start = position_;
+  if (!IsOpen() || start > kLargest) return false;
   const std::uint32_t p0 = static_cast<std::uint32_t>(start);
   char* bytes = static_cast<char*>(buffer);
   // The error of the failing call, kept across the seek back.
@@ -94,7 +98,10 @@ bool CFileWin32::Read(void* buffer, std::uint32_t n) {
       }
       total += got;
     }
-    if (!failed) return true;
+    if (!failed) {
+      position_ = start + n;
+      return true;
+    }
     SeekTo(p0);
   }
   SeekTo(p0);
@@ -103,8 +110,8 @@ bool CFileWin32::Read(void* buffer, std::uint32_t n) {
 }
 
 bool CFileWin32::Write(const void* buffer, std::uint32_t n) {
-  std::uint64_t start = 0;
-  if (!IsOpen() || !Position(start) || start > kLargest) return false;
+  const std::uint64_t start = position_;
+  if (!IsOpen() || start > kLargest) return false;
   const std::uint32_t p0 = static_cast<std::uint32_t>(start);
   const char* bytes = static_cast<const char*>(buffer);
   // The error of the failing call, kept across the seek back; a write that
@@ -124,7 +131,10 @@ bool CFileWin32::Write(const void* buffer, std::uint32_t n) {
         break;
       }
       total += put;
-      if (total >= n) return true;
+      if (total >= n) {
+        position_ = start + n;
+        return true;
+      }
     }
     SeekTo(p0);
   }
@@ -152,6 +162,7 @@ bool CFileWin32::Seek(std::int32_t offset, int origin) {
     Platform::SetFilePointer(handle_, static_cast<std::int64_t>(before), Platform::kFileBegin, nullptr);
     return false;
   }
+  position_ = after;
   return true;
 }
 
@@ -168,7 +179,7 @@ bool CFileWin32::Position(std::uint64_t& position) const {
 }
 
 void CFileWin32::SeekTo(std::uint32_t position) {
-  Platform::SetFilePointer(handle_, position, Platform::kFileBegin, nullptr);
+  if (Platform::SetFilePointer(handle_, position, Platform::kFileBegin, nullptr)) position_ = position;
 }
 
 }  // namespace Tsumiki::Base::File

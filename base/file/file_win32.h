@@ -49,6 +49,9 @@ class CFileWin32 {
   void SeekTo(std::uint32_t position);
 
   Platform::Handle handle_ = nullptr;
+  // Where the next read or write starts, kept here so that a block needs no
+  // position query; every move goes through this class.
+  std::uint64_t position_ = 0;
   bool writeThrough_ = false;
   bool openedForWriting_ = false;
 };

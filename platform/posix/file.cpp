@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 
 #include "platform/fault_injection.h"
 #include "platform/posix/error.h"
@@ -84,22 +88,23 @@ struct Opened {
 };
 
 // Opens for the disposition without truncating (that waits for the share
-// check). An existing file is opened first, so that `existed` is exact.
+// check). Where a file may be created, creating it is tried first, so a new
+// file costs one open; `existed` is exact either way.
 Opened OpenForDisposition(const std::string& host, int mode, std::uint32_t disposition) {
   Opened result;
   bool mayCreate = disposition == kCreateNew || disposition == kCreateAlways || disposition == kOpenAlways;
   bool mayOpen = disposition != kCreateNew;
   for (int round = 0; round < 8; ++round) {
-    if (mayOpen) {
-      result.descriptor = open(host.c_str(), mode);
-      if (result.descriptor >= 0 || errno != ENOENT || !mayCreate) {
-        result.existed = result.descriptor >= 0;
-        return result;
-      }
+    if (mayCreate) {
+      result.descriptor = open(host.c_str(), mode | O_CREAT | O_EXCL, 0666);
+      if (result.descriptor >= 0 || errno != EEXIST || !mayOpen) return result;
     }
-    result.descriptor = open(host.c_str(), mode | O_CREAT | O_EXCL, 0666);
-    if (result.descriptor >= 0 || errno != EEXIST || !mayOpen) return result;
-    // Someone created it between the two calls: open it as existing.
+    result.descriptor = open(host.c_str(), mode);
+    if (result.descriptor >= 0 || errno != ENOENT || !mayCreate) {
+      result.existed = result.descriptor >= 0;
+      return result;
+    }
+    // Removed between the two calls: create it after all.
   }
   return result;
 }
@@ -143,10 +148,11 @@ Handle CreateFile(const std::string& name, std::uint32_t access, std::uint32_t s
     return nullptr;
   }
   // Only regular files are files here; a folder, FIFO, device or socket is
-  // refused before anything is read from it or written to it.
-  struct stat info;
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
-      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // refused before anything is read from it or written to it. A file this
+  // open created is a new, empty regular file. O_NONBLOCK means nothing to
+  // a regular file's reads and writes, so it stays.
+  struct stat info = {};
+  if (opened.existed && (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
     close(descriptor);
     FailWith(kErrorAccessDenied);
     return nullptr;
@@ -349,5 +355,67 @@ bool SyncFolder(const std::string& folder) {
   }
   return true;
 }
+
+namespace {
+
+// One descriptor per watched file system, kept for the process: syncfs
+// reports the write errors met since its descriptor was opened.
+struct WatchedFileSystem {
+  dev_t device;
+  int descriptor;
+};
+std::mutex watchedLock;
+std::vector<WatchedFileSystem> watched;
+
+int WatchedDescriptor(dev_t device) {
+  for (const WatchedFileSystem& one : watched)
+    if (one.device == device) return one.descriptor;
+  return -1;
+}
+
+}  // namespace
+
+bool WatchFileSystem(const std::string& folder) {
+  std::optional<std::string> host = ToHostPath(folder);
+  if (!host) return false;
+  struct stat info;
+  if (stat(host->c_str(), &info) != 0) return FailWithErrno();
+  std::lock_guard<std::mutex> hold(watchedLock);
+  if (WatchedDescriptor(info.st_dev) >= 0) return true;
+  int descriptor = open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) return FailWithErrno();
+  watched.push_back({info.st_dev, descriptor});
+  return true;
+}
+
+bool SyncFileSystems(const std::vector<std::string>& paths) {
+  std::vector<dev_t> done;
+  for (const std::string& path : paths) {
+    std::optional<std::string> host = ToHostPath(path);
+    if (!host) return false;
+    struct stat info;
+    if (stat(host->c_str(), &info) != 0) return FailWithErrno();
+    if (std::find(done.begin(), done.end(), info.st_dev) != done.end()) continue;
+    if (FaultInjected(FaultOperation::SyncFileSystem)) return false;
+    int result, error;
+    {
+      std::lock_guard<std::mutex> hold(watchedLock);
+      const int kept = WatchedDescriptor(info.st_dev);
+      const int descriptor = kept >= 0 ? kept : open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (descriptor < 0) return FailWithErrno();
+      result = syncfs(descriptor);
+      error = errno;
+      if (kept < 0) close(descriptor);
+    }
+    if (result != 0) {
+      errno = error;
+      return FailWithErrno();
+    }
+    done.push_back(info.st_dev);
+  }
+  return true;
+}
+
+bool FileSystemSyncCoversWrites() { return true; }
 
 }  // namespace Tsumiki::Platform

@@ -16,6 +16,12 @@ namespace Tsumiki::Platform::Posix {
 
 namespace {
 
+bool IsAscii(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // One converter per direction and thread; iconv_t is not thread-safe.
 class Converter {
  public:
@@ -28,6 +34,8 @@ class Converter {
   }
   std::optional<std::string> Convert(const std::string& text) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    // ASCII is the same in CP932 and UTF-8: most paths need no converter.
+    if (IsAscii(text)) return text;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.resize(text.size() * 3 + 8);
@@ -73,10 +81,26 @@ std::string JoinHost(const std::string& folder, const std::string& rest) {
   return folder + rest;
 }
 
+// A rooted path with no empty, "." or ".." component (a trailing separator
+// aside): already in its normal form.
+bool IsNormalRooted(const std::string& rooted) {
+  if (rooted.empty() || rooted[0] != '/') return false;
+  for (size_t start = 1; start < rooted.size();) {
+    size_t end = rooted.find('/', start);
+    if (end == std::string::npos) end = rooted.size();
+    const size_t length = end - start;
+    if (length == 0) return false;
+    if (rooted[start] == '.' && (length == 1 || (length == 2 && rooted[start + 1] == '.'))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Resolves "." and ".." and drops empty components of a rooted path
 // ("/a/./b/../c" -> "/a/c"); ".." stops at the root. A trailing separator
 // stays, as GetFullPathNameA keeps it ("/a/b/" -> "/a/b/").
 std::string NormaliseRooted(const std::string& rooted) {
+  if (IsNormalRooted(rooted)) return rooted;
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= rooted.size()) {
@@ -138,6 +162,9 @@ std::optional<std::string> AbsoluteUtf8(const std::string& path) {
     if (share == std::string::npos) return path;
     return path.substr(0, share) + NormaliseRooted(path.substr(share));
   }
+  // A path with its drive and root needs no current folder.
+  if (HasDriveLetter(path) && path.size() > 2 && path[2] == '/')
+    return path.substr(0, 2) + NormaliseRooted(path.substr(2));
   std::optional<std::string> current = CurrentWindowsUtf8();
   if (!current) return std::nullopt;
   char letter;

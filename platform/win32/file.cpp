@@ -109,6 +109,16 @@ bool SyncFolder(const std::string& folder) {
   return true;
 }
 
+bool WatchFileSystem(const std::string&) { return true; }
+
+bool SyncFileSystems(const std::vector<std::string>&) {
+  // The copied files were written through: nothing is left in a cache.
+  if (FaultInjected(FaultOperation::SyncFileSystem)) return false;
+  return true;
+}
+
+bool FileSystemSyncCoversWrites() { return false; }
+
 std::uint32_t SetErrorMode(std::uint32_t mode) { return ::SetErrorMode(mode); }
 
 }  // namespace Tsumiki::Platform

@@ -304,11 +304,11 @@ class InstallerE2E(unittest.TestCase):
                                  [("インストールが正常に終了しました。", "正常終了", "information", None)])
 
     def test_cancel_at_half_rolls_back(self):
-        run = Run(self, files=40, big_mb=48)
+        run = Run(self, files=40, big_mb=256)
         run.first_file_new()
         before = snapshot(run.base)
         before_info = read(run.info)
-        triggers = [f'when 1004 "{p:3d} %" press 2' for p in range(50, 60)]
+        triggers = [f'when 1004 "{p:3d} %" press 2' for p in range(30, 80)]
         self.assertEqual(run.start(run.values(), triggers + ["yes"]), 0)
         presses = run.of("press", template=101, control=2, source="trigger")
         self.assertEqual(len(presses), 1)
@@ -330,7 +330,7 @@ class InstallerE2E(unittest.TestCase):
         cases = [(number, mode) for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT) for mode in ("f", "t")]
         for number, mode in cases:
             with self.subTest(signal=number.name, start_mode=mode):
-                run = Run(self, files=40, big_mb=48)
+                run = Run(self, files=40, big_mb=256)
                 run.occupy_destination()
                 before = snapshot(run.base)
                 before_info = read(run.info)

@@ -244,7 +244,7 @@ class SetupE2E(unittest.TestCase):
         ]
         for road, answers in cases:
             with self.subTest(road):
-                run = Run(self, big_mb=48)
+                run = Run(self, big_mb=256)
                 run.records((TITLE, run.base), (HIGH, run.base))
                 before = snapshot(run.base)
                 before_info = read(run.info)
@@ -286,7 +286,7 @@ class SetupE2E(unittest.TestCase):
         ]
         for name, request, reply, logged, installed in cases:
             with self.subTest(name):
-                run = Run(self, big_mb=48)
+                run = Run(self, big_mb=256)
                 before = snapshot(run.base)
                 terminal = Terminal(self)
                 setup = terminal.start([os.path.join(run.dist, "setup")], cwd=run.dist, env=run.env)

@@ -186,6 +186,7 @@ const Sweep kSweeps[] = {
     {FaultOperation::CreateDirectory, Platform::kErrorAccessDenied},
     {FaultOperation::RemoveDirectory, Platform::kErrorAccessDenied},
     {FaultOperation::SyncFolder, Platform::kErrorAccessDenied},
+    {FaultOperation::SyncFileSystem, Platform::kErrorDiskFull},
 };
 
 bool IsRetryBox(const RecordedBox& box) { return (box.style & Platform::kMbRetryCancel) == Platform::kMbRetryCancel; }
@@ -206,6 +207,25 @@ void ExpectBoxesOfTheFault(const RunResult& run, std::uint32_t error) {
       EXPECT_NE(box.text.find(systemText), std::string::npos) << systemText;
     }
   }
+}
+
+// The step that puts the copy on stable storage comes before any record:
+// when the system reports that it could not (a write that failed on the way
+// to the disk), the run shows one error box and rolls back, and neither
+// uninstall.ini nor Information.reg gains a byte. Retrying is no cure: the
+// system reports a lost write once.
+TEST_F(InstallFaultSweep, DurabilityStepFailingRollsBackWithABoxAndRecordsNothing) {
+  Platform::ArmFault({FaultOperation::SyncFileSystem, 1, 1, Platform::kErrorDiskFull, Platform::FaultAction::Fail});
+  const RunResult run = Install({Platform::kIdRetry});
+  EXPECT_TRUE(Platform::FaultFired());
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "エラー");
+  EXPECT_FALSE(IsRetryBox(run.boxes[0]));
+  EXPECT_EQ(run.boxes[0].text.rfind(Dst() + "\n", 0), 0u) << run.boxes[0].text;
+  EXPECT_NE(run.boxes[0].text.find("インストール記録の書き込みに失敗しました。"), std::string::npos);
+  EXPECT_NE(run.boxes[0].text.find("WindowsError:" + Platform::SystemErrorText(Platform::kErrorDiskFull)),
+            std::string::npos);
+  EXPECT_EQ(State(), original_) << DescribeDifference(original_, State());
 }
 
 TEST_F(InstallFaultSweep, EveryFaultEndsInTheOldStateOrTheWholeInstallation) {

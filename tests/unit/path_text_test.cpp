@@ -43,6 +43,12 @@ struct TextCase {
 
 std::string FullPathOf(const std::string& text) { return FullPath(text); }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST(PathText, TextFunctions) {
   const std::vector<TextCase> cases = {
       {"ToLowerText", ToLowerText, "ABC.TXT", "abc.txt"},
@@ -63,6 +69,19 @@ TEST(PathText, TextFunctions) {
       {"CollapseBackslashes", CollapseBackslashes, kSo + "\\\\a", kSo + "\\a"},
       {"CollapseBackslashes", CollapseBackslashes, "C:\\" + kHyo + "\\\\" + kSo, "C:\\" + kHyo + "\\" + kSo},
       {"CollapseBackslashes", CollapseBackslashes, "", ""},
+      // Nothing doubled: the text comes back as it is, a lead byte's
+      // backslash second byte next to a separator included.
+      {"CollapseBackslashes", CollapseBackslashes, "C:\\a\\b.txt", "C:\\a\\b.txt"},
+      {"CollapseBackslashes", CollapseBackslashes, "C:\\" + kSo + "\\" + kHyo + "\\x", "C:\\" + kSo + "\\" + kHyo + "\\x"},
+      {"CollapseBackslashes", CollapseBackslashes, "a\x83", "a\x83"},
+      {"CollapseBackslashes", CollapseBackslashes, "C:\\a\\\\", "C:\\a\\"},
+      {"CollapseBackslashes", CollapseBackslashes, "a\\\\b\\\\c\\\\\\d", "a\\b\\c\\\\d"},
+      // Long paths, past any buffer: every pair goes, nothing else changes.
+      {"CollapseBackslashes", CollapseBackslashes, "C:" + Repeat("\\\\" + kSo + "x", 2000),
+       "C:" + Repeat("\\" + kSo + "x", 2000)},
+      {"CollapseBackslashes", CollapseBackslashes, "C:" + Repeat("\\" + kHyo, 3000), "C:" + Repeat("\\" + kHyo, 3000)},
+      {"ToBackslashes", ToBackslashes, "C:\\a\\b", "C:\\a\\b"},
+      {"ToBackslashes", ToBackslashes, kPo + "/", kPo + "\\"},
       {"FullPath", FullPathOf, "", ""},
       {"FullPath", FullPathOf, "C:/a//b", "C:\\a\\b"},
       {"FullPath", FullPathOf, "C:\\" + kSo + "\\\\" + kHyo, "C:\\" + kSo + "\\" + kHyo},
@@ -80,6 +99,8 @@ TEST(PathText, TextFunctions) {
       {"GetParentDirectory", GetParentDirectory, "\\\\server", "\\\\server"},
       {"GetParentDirectory", GetParentDirectory, "name", "name"},
       {"GetParentDirectory", GetParentDirectory, "", ""},
+      {"GetParentDirectory", GetParentDirectory, "C:" + Repeat("\\d" + kSo, 1500) + "\\\\f",
+       "C:" + Repeat("\\d" + kSo, 1500)},
       {"GetDriveRoot", GetDriveRoot, "D:\\x", "D:\\"},
       {"GetDriveRoot", GetDriveRoot, "d:", "d:\\"},
       {"GetDriveRoot", GetDriveRoot, "C:" + kSo, "C:\\"},
