@@ -11,6 +11,7 @@
 
 #include "platform/posix/host_path.h"
 #include "platform/registry.h"
+#include "platform/utf8.h"
 
 namespace Tsumiki::Platform::Posix {
 
@@ -76,21 +77,7 @@ bool Utf16ToUtf8(const std::string& bytes, std::string& out) {
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
       return false;
     }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(out, code);
   }
   return true;
 }

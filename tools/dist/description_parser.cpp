@@ -1,4 +1,5 @@
 #include "tools/dist/description_parser.h"
+#include "platform/utf8.h"
 
 #include <cstdio>
 
@@ -8,24 +9,6 @@ namespace {
 
 bool IsBareKeyCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // Length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
@@ -259,7 +242,7 @@ class Parser {
           Advance();
         }
         if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return Fail("escape of no Unicode character");
-        AppendUtf8(out, code);
+        Platform::AppendUtf8(out, code);
         return true;
       }
       default:
