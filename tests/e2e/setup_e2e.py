@@ -21,6 +21,11 @@ import termios
 import time
 import unittest
 
+# A runner started as a shell's background job inherits SIGINT ignored, and
+# so would every program started here: a handler of our own is reset to the
+# default in each child, so the programs get SIGINT as a user's shell gives it.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = None  # set in main
 import importlib.machinery  # noqa: E402

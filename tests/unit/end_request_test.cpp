@@ -35,7 +35,9 @@ const char* Asked() { return IsEndRequested() ? "asked" : "not asked"; }
 // "again" to raise it once more after the hold.
 int RaiseUnderHold(const std::vector<std::string>& arguments, std::vector<std::string>& records) {
   const int number = std::stoi(arguments.at(0));
-  if (arguments.at(1) == "ignored") std::signal(number, SIG_IGN);
+  // The runner may have been started with the signal ignored (a shell's
+  // background job ignores SIGINT): each case sets what it needs.
+  std::signal(number, arguments.at(1) == "ignored" ? SIG_IGN : SIG_DFL);
   {
     EndRequestHold hold;
     std::raise(number);
