@@ -413,11 +413,6 @@ bool CInstallJournal::NoteMovedAside(const std::string& file, const std::string&
   return Append({JournalEntry::kMovedAside, file, kept, -1, 0}, true);
 }
 
-bool CInstallJournal::NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes,
-                                       std::uint64_t lastWriteTime) {
-  return Append({JournalEntry::kRecordLength, file, "", length, attributes, lastWriteTime}, true);
-}
-
 bool CInstallJournal::NoteRecordState(const std::string& record) {
   for (const JournalEntry& entry : entries_)
     if (entry.kind == JournalEntry::kRecordLength && entry.path == record) return true;
@@ -440,14 +435,6 @@ bool CInstallJournal::NoteRecordState(const std::string& record) {
 bool CInstallJournal::NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes,
                                    std::uint64_t lastWriteTime) {
   return Append({JournalEntry::kReplaced, file, kept, -1, attributes, lastWriteTime}, true);
-}
-
-bool CInstallJournal::Created(const std::string& path) const {
-  for (const JournalEntry& entry : entries_)
-    if ((entry.kind == JournalEntry::kFolderCreated || entry.kind == JournalEntry::kFileCreated) &&
-        entry.path == path)
-      return true;
-  return false;
 }
 
 bool CInstallJournal::Commit() {

@@ -75,32 +75,24 @@ class CInstallJournal {
   bool Begin(const std::string& installDirectory, const std::vector<std::string>& createdFolders,
              const std::vector<std::string>& records);
   bool IsBegun() const { return file_ != nullptr; }
-  const std::string& InstallDirectory() const { return installDirectory_; }
 
   // Each is noted before its step. False (last error set) when the note
   // could not be written: the step must not be taken then.
   bool NoteFolderCreated(const std::string& folder);
   bool NoteFileCreated(const std::string& file);
   bool NoteMovedAside(const std::string& file, const std::string& kept);
-  // A record file about to grow: its length and attributes now (length -1:
-  // absent).
-  bool NoteRecordLength(const std::string& file, std::int64_t length, std::uint32_t attributes,
-                        std::uint64_t lastWriteTime);
-  // The same with the length and attributes the file has now, unless the
-  // file is noted already.
+  // A record file about to grow: its length, attributes and last write time
+  // now (length -1: absent), unless the file is noted already.
   bool NoteRecordState(const std::string& file);
   // A record file about to be replaced whole; `kept` already holds its old
   // bytes, on stable storage.
   bool NoteReplaced(const std::string& file, const std::string& kept, std::uint32_t attributes,
                     std::uint64_t lastWriteTime);
-  // Whether a file or folder is noted as created by this installation.
-  bool Created(const std::string& path) const;
 
   // Marks the installation as standing (on stable storage), then deletes the
   // kept originals and the journal. False when the mark could not be
   // written: nothing is committed and a rollback is still possible.
   bool Commit();
-  bool IsCommitted() const { return committed_; }
   // Committed, or a rollback was tried: the run has decided.
   bool IsSettled() const { return committed_ || rollBackTried_; }
   // Undoes every noted step, newest first, and removes the journal. False

@@ -13,18 +13,12 @@ installer with its box and leaves the destination as it was, and
 """
 import json
 import os
-import signal
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-
-# A runner started as a shell's background job inherits SIGINT ignored, and
-# so would every program started here: a handler of our own is reset to the
-# default in each child, so the programs get SIGINT as a user's shell gives it.
-signal.signal(signal.SIGINT, signal.default_int_handler)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -17,10 +17,7 @@ import tempfile
 import time
 import unittest
 
-# A runner started as a shell's background job inherits SIGINT ignored, and
-# so would every program started here: a handler of our own is reset to the
-# default in each child, so the programs get SIGINT as a user's shell gives it.
-signal.signal(signal.SIGINT, signal.default_int_handler)
+from e2e_common import is_gone
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = None  # set in main
@@ -71,14 +68,6 @@ def snapshot(folder):
 
 def percent_at_least(low):
     return lambda e: e.get("control") == 1004 and int(e["text"].rstrip("%").strip()) >= low
-
-
-def is_gone(pid):
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return True
-    return False
 
 
 def read(path):

@@ -21,10 +21,7 @@ import termios
 import time
 import unittest
 
-# A runner started as a shell's background job inherits SIGINT ignored, and
-# so would every program started here: a handler of our own is reset to the
-# default in each child, so the programs get SIGINT as a user's shell gives it.
-signal.signal(signal.SIGINT, signal.default_int_handler)
+from e2e_common import is_gone
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = None  # set in main
@@ -76,14 +73,6 @@ def snapshot(folder):
         for name in filenames:
             state[os.path.relpath(os.path.join(dirpath, name), folder)] = read(os.path.join(dirpath, name))
     return state
-
-
-def is_gone(pid):
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return True
-    return False
 
 
 def wait_for(path, seconds=30):
